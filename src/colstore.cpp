@@ -1,0 +1,5 @@
+/**@file   colstore.cpp
+ * @brief  cost-quotient variable records
+ */
+
+#include "colstore.h"

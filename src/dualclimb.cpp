@@ -1,0 +1,656 @@
+/**@file   dualclimb.cpp
+ * @brief  relaxator "lagr": Lagrangian lower bound of the slot rows at the root node
+ *
+ * Every call classifies the rows (slotmodel), hangs a record with the variable's slot positions on
+ * each variable, copies the problem into a second SCIP instance without its slot rows and runs ten
+ * projected-subgradient iterations on it. Only a valid bound ever reaches SCIP: an iteration counts
+ * with the smaller of its Lagrangian value and the copy's proven dual bound, and a slot row that
+ * cannot be dualised soundly keeps its multiplier at zero.
+ */
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <unordered_map>
+#include <vector>
+
+#include "scipapi.h"
+#include "dualclimb.h"
+#include "slotmodel.h"
+#include "tracefile.h"
+
+#define SLOT_SOURCE  "dualclimb"
+#define SLOT_MEMFILE "src/dualclimb"
+
+#define RELAX_NAME             "lagr"
+#define RELAX_DESC             "relaxator"
+#define RELAX_PRIORITY         536870911
+#define RELAX_FREQ             0
+
+#define LAGR_NITERATIONS       10
+#define LAGR_TARGETVALUE       90.0
+
+/*
+ * Data structures
+ */
+
+/** per-variable slot record, hung on the main instance's transformed variables without callbacks */
+struct SCIP_VarData
+{
+   int                   nbadconss;          /**< how often the slot rows list the variable */
+   int*                  consscontainingvar; /**< slot positions of those occurrences, ascending with repeats */
+   int                   varindex;           /**< variable index */
+};
+
+/** what one relaxator call carries from stage to stage */
+struct LagrCall
+{
+   Scip*                 scip;
+   SCIP_Relax*           relax;
+   int                   nvars;
+   SCIP_Var**            vars;
+   SCIP_ProbData*        probdata;
+   SCIP_Var**            consvarbuf;
+   int*                  slotconsids;
+   int*                  startconsids;
+   int                   nslotconss;
+   int*                  listnconsvars;
+   int*                  listconsvarids;
+   int*                  listincreasing;
+   int*                  slotscratch;        /**< scratch list of slot positions */
+   int                   slotscratchsize;
+   SCIP_Real*            origobj;            /**< saved costs, transformed space */
+   std::vector<char>     dualisable;         /**< per slot row: is "sum of its variables >= 1" implied? */
+   FILE*                 varobjsfile;
+   FILE*                 feasolfile;
+   FILE*                 lowerboundfile;
+   FILE*                 iterfile;
+   FILE*                 dualfile;
+   FILE*                 subgradfile;
+   FILE*                 solvingfile;
+   Scip*                 subscip;
+   SCIP_HASHMAP*         varmap;
+   SCIP_Var**            subvars;            /**< the copy's problem variables, in the main instance's order */
+   SCIP_Real*            duals;
+   SCIP_Real*            subgrad;
+   SCIP_Real             sumofduals;
+};
+
+/** outcome of one iteration */
+struct LagrIteration
+{
+   SCIP_Real             lowerbound;         /**< the iteration's Lagrangian value, as printed */
+   SCIP_Real             validbound;         /**< what may raise the node's bound */
+};
+
+/*
+ * Local methods
+ */
+
+/** builds the occurrence lists of all variables in one pass over the slot rows (CSR by array position) */
+static SCIP_Retcode buildSlotOccurrences(
+   LagrCall*             call,
+   int                   baseindex,
+   std::vector<int>&     start,              /**< out: nvars + 1 offsets */
+   std::vector<int>&     entries             /**< out: slot positions */
+   )
+{
+   Scip* scip = call->scip;
+   SCIP_Cons** conss = SCIPgetConss(scip);
+   std::vector<int> position;                /* variable index -> array position, -1 if none */
+   std::unordered_map<int, int> farindex;    /* the same for variables out of array order */
+   std::vector<int> owner;                   /* per occurrence, the array position of its variable */
+   std::vector<int> ownerslot;
+   int nvars = SCIPgetNVars(scip);
+   SCIP_Var** vars = SCIPgetVars(scip);
+
+   /* the variable index is the array position when SCIP created the variables in array order; match
+    * by SCIP index anyway, as comparing the indices of every pair would */
+   position.assign((size_t)nvars, -1);
+   for( int v = 0; v < nvars; ++v )
+   {
+      int w = SCIPvarGetIndex(vars[v]) - baseindex;
+      if( w >= 0 && w < nvars )
+         position[(size_t)w] = v;
+      else
+         farindex.emplace(w, v);
+   }
+
+   for( int s = 0; s < call->nslotconss; ++s )
+   {
+      SCIP_Cons* cons = conss[call->slotconsids[s]];
+      SCIP_Bool success;
+      int n = 0;
+
+      SLOT_CALL( SCIPgetConsNVars(scip, cons, &n, &success) );
+      SLOT_CALL( SCIPgetConsVars(scip, cons, call->consvarbuf, n, &success) );
+      if( !success )
+         abort();
+      for( int k = 0; k < n; ++k )
+      {
+         int w = SCIPvarGetIndex(call->consvarbuf[k]) - baseindex;
+         int v = -1;
+
+         if( w >= 0 && w < nvars )
+            v = position[(size_t)w];
+         else
+         {
+            auto it = farindex.find(w);
+            if( it != farindex.end() )
+               v = it->second;
+         }
+         /* a negated variable is a variable of its own with no place in the array */
+         if( v >= 0 )
+         {
+            owner.push_back(v);
+            ownerslot.push_back(s);
+         }
+      }
+   }
+
+   start.assign((size_t)nvars + 1, 0);
+   for( int v : owner )
+      ++start[(size_t)v + 1];
+   for( int v = 0; v < nvars; ++v )
+      start[(size_t)v + 1] += start[(size_t)v];
+   entries.resize(owner.size());
+   {
+      std::vector<int> fill(start.begin(), start.end() - 1);
+      for( size_t o = 0; o < owner.size(); ++o )
+         entries[(size_t)fill[(size_t)owner[o]]++] = ownerslot[o];
+   }
+
+   return SCIP_OKAY;
+}
+
+/** fills the scratch list with the slot positions of variable v's occurrences and yields their number */
+static int collectVarSlotConss(
+   const std::vector<int>& start,
+   const std::vector<int>& entries,
+   int                   v,
+   int*                  slotscratch
+   )
+{
+   int count = start[(size_t)v + 1] - start[(size_t)v];
+
+   if( count > 0 )
+      memcpy(slotscratch, &entries[(size_t)start[(size_t)v]], (size_t)count * sizeof(int));
+   return count;
+}
+
+/** creates the record of a variable with its own copy of the scratch entries and sets it on the variable */
+static SCIP_Retcode relaxVardataCreate(
+   Scip*                 scip,
+   SCIP_Var*             var,
+   int                   varindex,
+   int*                  slotscratch,
+   int                   count
+   )
+{
+   SCIP_VarData* vardata;
+
+   SLOT_ALLOC_BLOCK(scip, &vardata);
+   SLOT_ALLOC(vardata);
+   SLOT_DUPLICATE_BLOCK_ARRAY(scip, &vardata->consscontainingvar, slotscratch, count);
+   if( count > 0 )
+      SLOT_ALLOC(vardata->consscontainingvar);
+   vardata->nbadconss = count;
+   vardata->varindex = varindex;
+   SCIPvarSetData(var, vardata);
+
+   return SCIP_OKAY;
+}
+
+/** gives every variable of the main instance its slot record */
+static SCIP_Retcode createVarSlotRecords(
+   LagrCall*             call,
+   SCIP_Var*             firstvar
+   )
+{
+   Scip* scip = call->scip;
+   std::vector<int> start;
+   std::vector<int> entries;
+   int baseindex = firstvar != NULL ? SCIPvarGetIndex(firstvar) : 0;
+   int nvars = SCIPgetNVars(scip);
+   SCIP_Var** vars = SCIPgetVars(scip);
+   int maxcount = 0;
+
+   SLOT_PASS( buildSlotOccurrences(call, baseindex, start, entries) );
+
+   /* a variable that a row lists twice can have more occurrences than there are slot rows */
+   for( int v = 0; v < nvars; ++v )
+      maxcount = std::max(maxcount, start[(size_t)v + 1] - start[(size_t)v]);
+   if( maxcount > call->slotscratchsize )
+   {
+      SLOT_REALLOC_BUFFER_ARRAY(scip, &call->slotscratch, maxcount);
+      SLOT_ALLOC(call->slotscratch);
+      call->slotscratchsize = maxcount;
+   }
+
+   for( int v = 0; v < nvars; ++v )
+   {
+      int w = SCIPvarGetIndex(vars[v]) - baseindex;
+      int count = collectVarSlotConss(start, entries, v, call->slotscratch);
+
+      SLOT_PASS( relaxVardataCreate(scip, vars[v], w, call->slotscratch, count) );
+   }
+
+   return SCIP_OKAY;
+}
+
+/** marks the slot rows whose dualisation as "sum of the listed variables >= 1" holds for every feasible point
+ *
+ *  A row with left-hand side 1.0 implies it when all its variables are integer with lower bound 0 or more:
+ *  some variable must then be at least 1. A listed variable outside the array (a negated variable) or a
+ *  continuous or possibly negative one breaks this; such a row keeps its multiplier at zero.
+ */
+static int markDualisableSlotRows(
+   LagrCall*             call
+   )
+{
+   Scip* scip = call->scip;
+   int nundualisable = 0;
+
+   call->dualisable.assign((size_t)call->nslotconss, 1);
+   for( int k = 0; k < call->nslotconss; ++k )
+   {
+      int end = call->listincreasing[k];
+      int begin = end - call->listnconsvars[k];
+
+      for( int p = begin; p < end; ++p )
+      {
+         int w = call->listconsvarids[p];
+         SCIP_Var* var;
+
+         if( w < 0 || w >= call->nvars )
+         {
+            call->dualisable[(size_t)k] = 0;
+            break;
+         }
+         var = call->vars[w];
+         if( SCIPvarGetIndex(var) - SCIPvarGetIndex(call->vars[0]) != w || !SCIPvarIsIntegral(var)
+            || SCIPvarGetLbGlobal(var) < 0.0 )
+         {
+            call->dualisable[(size_t)k] = 0;
+            break;
+         }
+      }
+      if( !call->dualisable[(size_t)k] )
+         ++nundualisable;
+   }
+   (void)scip;
+
+   return nundualisable;
+}
+
+/** builds the copy without slot rows, opens the iteration files and creates the multipliers */
+static SCIP_Retcode createSubproblem(
+   LagrCall*             call
+   )
+{
+   Scip* scip = call->scip;
+   SCIP_HASHMAP* consmap;
+   SCIP_Cons** conss;
+   SCIP_Bool valid;
+
+   SLOT_CALL( SCIPcreate(&call->subscip) );
+   SLOT_CALL( SCIPhashmapCreate(&call->varmap, SCIPblkmem(call->subscip), SCIPgetNVars(scip)) );
+   /* the copy lists its rows handler by handler: its slot rows are found through the map, not by position */
+   SLOT_CALL( SCIPhashmapCreate(&consmap, SCIPblkmem(call->subscip), std::max(SCIPgetNConss(scip), 1)) );
+
+   valid = FALSE;
+   SLOT_CALL( SCIPcopy(scip, call->subscip, call->varmap, consmap, "relaxscip", FALSE, FALSE, FALSE, FALSE, &valid) );
+
+   call->subvars = SCIPgetVars(call->subscip);
+
+   conss = SCIPgetConss(scip);
+   for( int s = 0; s < call->nslotconss; ++s )
+   {
+      SCIP_Cons* subcons = (SCIP_Cons*)SCIPhashmapGetImage(consmap, conss[call->slotconsids[s]]);
+
+      if( subcons != NULL )
+         SLOT_CALL( SCIPdelCons(call->subscip, subcons) );
+   }
+   SCIPhashmapFree(&consmap);
+
+   call->iterfile = slotTraceOpen(scip, "iter.txt", "wr");
+   call->dualfile = slotTraceOpen(scip, "dual.txt", "wr");
+   call->subgradfile = slotTraceOpen(scip, "subgrad.txt", "wr");
+   call->solvingfile = slotTraceOpen(scip, "solvingfile.txt", "wr");
+
+   SLOT_ALLOC_BUFFER_ARRAY(call->subscip, &call->duals, call->nslotconss);
+   SLOT_ALLOC(call->duals);
+   SLOT_ALLOC_BUFFER_ARRAY(call->subscip, &call->subgrad, call->nslotconss);
+   SLOT_ALLOC(call->subgrad);
+   call->sumofduals = 0.0;
+   for( int k = 0; k < call->nslotconss; ++k )
+   {
+      call->duals[k] = 0.0;
+      call->sumofduals += call->duals[k];
+   }
+
+   return SCIP_OKAY;
+}
+
+/** puts the copy back into the problem stage with the saved costs */
+static SCIP_Retcode restoreSubproblemObjective(
+   LagrCall*             call
+   )
+{
+   SLOT_CALL( SCIPfreeTransform(call->subscip) );
+   SLOT_CALL( SCIPtransformProb(call->subscip) );
+   SLOT_CALL( SCIPfreeTransform(call->subscip) );
+   /* SCIP 10 changes costs in the problem stage only, not in the transformed stage */
+   for( int j = 0; j < call->nvars; ++j )
+      SLOT_CALL( SCIPchgVarObj(call->subscip, call->subvars[j], call->origobj[j]) );
+
+   return SCIP_OKAY;
+}
+
+/** the copy's proven dual bound in the space of the costs (objective offset of the copy removed) */
+static SCIP_Real subproblemDualBound(
+   Scip*                 subscip
+   )
+{
+   SCIP_Real dualbound = SCIPgetDualbound(subscip);
+
+   if( SCIPisInfinity(subscip, dualbound) || SCIPisInfinity(subscip, -dualbound) )
+      return dualbound;
+   return dualbound - SCIPgetOrigObjoffset(subscip);
+}
+
+/** one iteration: change the copy's costs, solve it, take the value, step the multipliers */
+static SCIP_Retcode computeLagrangianBound(
+   LagrCall*             call,
+   LagrIteration*        it
+   )
+{
+   Scip* scip = call->scip;
+   Scip* subscip = call->subscip;
+   SCIP_Var** vars;
+   SCIP_Var** subvars;
+   SCIP_Sol* bestsol;
+   SCIP_Sol** sols;
+   SCIP_Real lowerbound;
+   SCIP_Real upperbound;
+   SCIP_Real sqrnorm;
+   SCIP_Real stepsize;
+   SCIP_Real usedsumofduals;
+   bool canstep;
+   int nsols;
+   int n;
+
+   vars = SCIPgetVars(scip);
+   n = SCIPgetNVars(scip);
+   subvars = SCIPgetVars(subscip);
+
+   /* lower each cost by the multipliers of the slot rows that list the variable */
+   for( int j = 0; j < n; ++j )
+   {
+      SCIP_VarData* vardata = SCIPvarGetData(vars[j]);
+      SCIP_Real delta = 0.0;
+
+      for( int e = 0; e < vardata->nbadconss; ++e )
+         delta -= call->duals[vardata->consscontainingvar[e]];
+      SLOT_CALL( SCIPaddVarObj(subscip, subvars[j], delta) );
+   }
+
+   if( call->iterfile != NULL )
+      SLOT_CALL( SCIPprintOrigProblem(subscip, call->iterfile, "lp", FALSE) );
+   slotTracef(call->iterfile, "\n sumofduals = %f \n", call->sumofduals);
+   usedsumofduals = call->sumofduals;
+
+   SLOT_CALL( SCIPsolve(subscip) );
+
+   bestsol = SCIPgetBestSol(subscip);
+   sols = SCIPgetSols(subscip);
+   nsols = SCIPgetNSols(subscip);
+   slotTracef(call->iterfile, "number of solutions %d \n", nsols);
+   printf("\n msl=%f ", SCIPgetPrimalbound(subscip));
+
+   lowerbound = 0.0;
+   upperbound = 0.0;
+   for( int i = 0; i < nsols; ++i )
+   {
+      slotTracef(call->iterfile, "================%d=====================\n", i);
+      if( call->iterfile != NULL )
+         SLOT_CALL( SCIPprintSol(subscip, sols[i], call->iterfile, FALSE) );
+      slotTracef(call->iterfile, "=================%d====================\n", i);
+
+      if( i == 0 )
+      {
+         SCIP_Real measure = 0.0;
+
+         for( int j = 0; j < n; ++j )
+            measure += SCIPvarGetObj(subvars[j]) * SCIPgetSolVal(subscip, bestsol, subvars[j]);
+         printf("\n measure %f and sumofduals %f\n", measure, call->sumofduals);
+         lowerbound = measure + call->sumofduals;
+         printf("\n new lowerbound %f\n", lowerbound);
+      }
+
+      for( int j = 0; j < n; ++j )
+      {
+         if( SCIPgetSolVal(subscip, sols[i], subvars[j]) != 0.0 )
+            upperbound += call->origobj[j];
+      }
+   }
+   printf("\n================================upperbound %f", upperbound);
+
+   /* subgradient of the dualised rows; a row that cannot be dualised soundly, or an iteration without a
+    * solution to read, contributes 0.0 */
+   sqrnorm = 0.0;
+   for( int k = 0; k < call->nslotconss; ++k )
+   {
+      SCIP_Real g = 0.0;
+
+      if( call->dualisable[(size_t)k] && bestsol != NULL )
+      {
+         int end = call->listincreasing[k];
+         int begin = end - call->listnconsvars[k];
+
+         g = 1.0;
+         for( int p = begin; p < end; ++p )
+            g -= SCIPgetSolVal(subscip, bestsol, subvars[call->listconsvarids[p]]);
+      }
+      call->subgrad[k] = g;
+      sqrnorm += g * g;
+   }
+
+   stepsize = (LAGR_TARGETVALUE - lowerbound) / sqrnorm;
+   printf("\t \t \t stepsize %f \n", stepsize);
+
+   /* with a zero norm or no solution the step is undefined: the multipliers stay as they are */
+   canstep = bestsol != NULL && sqrnorm > 0.0 && std::isfinite(stepsize);
+   call->sumofduals = 0.0;
+   for( int k = 0; k < call->nslotconss; ++k )
+   {
+      SCIP_Real u = canstep ? stepsize * call->subgrad[k] + call->duals[k] : call->duals[k];
+      SCIP_Real newdual;
+
+      if( !call->dualisable[(size_t)k] || std::isnan(u) )
+         u = call->dualisable[(size_t)k] ? call->duals[k] : 0.0;
+      newdual = (0.0 > u) ? 0.0 : u;
+      call->duals[k] = newdual;
+      call->sumofduals += newdual;
+      slotTracef(call->iterfile, "\t duals = %f\n", newdual);
+   }
+
+   printf("=================================Greatlowerbound===============================%f \n", lowerbound);
+
+   /* the value is a bound only where the copy was solved to optimality: its proven dual bound caps it */
+   it->lowerbound = lowerbound;
+   it->validbound = std::min(lowerbound, subproblemDualBound(subscip) + usedsumofduals);
+   if( std::isnan(it->validbound) )
+      it->validbound = -SCIPinfinity(scip);
+
+   return SCIP_OKAY;
+}
+
+/** runs the ten iterations and raises the callback's bound */
+static SCIP_Retcode runSubgradientIterations(
+   LagrCall*             call,
+   SCIP_Real*            lowerbound
+   )
+{
+   for( int iter = 0; iter < LAGR_NITERATIONS; ++iter )
+   {
+      LagrIteration it;
+
+      SLOT_PASS( computeLagrangianBound(call, &it) );
+      if( it.validbound > *lowerbound )
+         *lowerbound = it.validbound;
+      slotTracef(call->dualfile, "%f\n", it.lowerbound);
+      SLOT_PASS( restoreSubproblemObjective(call) );
+   }
+
+   return SCIP_OKAY;
+}
+
+/*
+ * Callback methods of the relaxator
+ */
+
+/** destructor: the relaxator keeps no data */
+static SCIP_DECL_RELAXFREE(relaxFreelagr)
+{
+   (void)scip;
+   SCIPrelaxSetData(relax, NULL);
+
+   return SCIP_OKAY;
+}
+
+/** initialisation of the relaxator */
+static SCIP_DECL_RELAXINIT(relaxInitlagr)
+{
+   (void)scip;
+   (void)relax;
+
+   return SCIP_OKAY;
+}
+
+/** execution: the Lagrangian bound of the slot rows at the node */
+static SCIP_DECL_RELAXEXEC(relaxExeclagr)
+{
+   LagrCall call = {};
+   int nundualisable;
+
+   printf("hellow\n");
+
+   *lowerbound = -SCIPinfinity(scip);
+   *result = SCIP_SUCCESS;
+
+   call.scip = scip;
+   call.relax = relax;
+   call.nvars = SCIPgetNVars(scip);
+   call.vars = SCIPgetVars(scip);
+
+   SLOT_PASS( SCIPcreateprobdata(scip, &call.probdata, &call.consvarbuf, &call.slotconsids, &call.startconsids,
+         NULL) );
+
+   call.nslotconss = SCIPgetNSlotConss(call.probdata);
+   call.listnconsvars = SCIPlistnconsvars(call.probdata);
+   call.listconsvarids = SCIPlistconsvarids(call.probdata);
+   call.listincreasing = SCIPlistincreasing(call.probdata);
+
+   SLOT_ALLOC_BUFFER_ARRAY(scip, &call.slotscratch, call.nslotconss);
+   SLOT_ALLOC(call.slotscratch);
+   call.slotscratchsize = call.nslotconss;
+
+   call.varobjsfile = slotTraceOpen(scip, "varobjs.txt", "wr");
+
+   SLOT_PASS( createVarSlotRecords(&call, call.nvars > 0 ? call.vars[0] : NULL) );
+
+   SLOT_ALLOC_BUFFER_ARRAY(scip, &call.origobj, call.nvars);
+   SLOT_ALLOC(call.origobj);
+   for( int j = 0; j < call.nvars; ++j )
+      call.origobj[j] = SCIPvarGetObj(call.vars[j]);
+
+   call.feasolfile = slotTraceOpen(scip, "feasol.txt", "wr");
+
+   SLOT_CALL( SCIPclearRelaxSolVals(scip, relax) );
+
+   printf("\n");
+   call.lowerboundfile = slotTraceOpen(scip, "lowerboundfile.txt", "wr");
+   printf("\nlower = %f\n", 0.0);
+   printf("\n");
+   printf("upperbound ________%f", SCIPgetPrimalbound(scip));
+
+   nundualisable = markDualisableSlotRows(&call);
+   if( nundualisable > 0 )
+      SCIPwarningMessage(scip, "%d slot rows are not implied as sums of nonnegative integer variables >= 1; "
+         "their multipliers stay 0\n", nundualisable);
+
+   SLOT_PASS( createSubproblem(&call) );
+   SLOT_PASS( runSubgradientIterations(&call, lowerbound) );
+
+   slotTraceClose(&call.solvingfile);
+   slotTraceClose(&call.lowerboundfile);
+   slotTraceClose(&call.subgradfile);
+   slotTraceClose(&call.dualfile);
+   slotTraceClose(&call.iterfile);
+   slotTraceClose(&call.feasolfile);
+   slotTraceClose(&call.varobjsfile);
+
+   SCIPhashmapFree(&call.varmap);
+   SLOT_CALL( SCIPfree(&call.subscip) );
+
+   return SCIP_OKAY;
+}
+
+/*
+ * relaxator specific interface methods
+ */
+
+extern "C" SCIP_Retcode SCIPincludeRelaxlagrangian(Scip* scip)
+{
+   SCIP_Relax* relax = NULL;
+
+   SLOT_CALL( SCIPincludeRelaxBasic(scip, &relax, RELAX_NAME, RELAX_DESC, RELAX_PRIORITY, RELAX_FREQ, relaxExeclagr,
+         NULL) );
+   SLOT_CALL( SCIPsetRelaxFree(scip, relax, relaxFreelagr) );
+   SLOT_CALL( SCIPsetRelaxInit(scip, relax, relaxInitlagr) );
+   SLOT_CALL( SCIPsetRelaxInitsol(scip, relax, NULL) );
+   SLOT_CALL( SCIPsetRelaxExitsol(scip, relax, NULL) );
+
+   return SCIP_OKAY;
+}
+
+int SCIPvardataGetnbadconssVarisin(SCIP_VarData* vardata)
+{
+   return vardata->nbadconss;
+}
+
+int* SCIPvardataGetconsscontainingvar(SCIP_VarData* vardata)
+{
+   return vardata->consscontainingvar;
+}
+
+int SCIPvardatagetVarindex(SCIP_VarData* vardata)
+{
+   return vardata->varindex;
+}
+
+void printTheArray(int* arr, int n)
+{
+   for( int i = 0; i < n; ++i )
+      std::cout << arr[i] << " ";
+   std::cout << std::endl;
+}
+
+void generateAllBinaryStrings(int n, int** arr, int i, int r)
+{
+   if( i == n )
+   {
+      printTheArray(*arr, n);
+      return;
+   }
+
+   (*arr)[i] = 2;
+   generateAllBinaryStrings(n, arr, i + 1, r);
+
+   (*arr)[r] = 2;
+   (*arr)[i] = -1;
+   generateAllBinaryStrings(n, arr, i + 1, r);
+}
