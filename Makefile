@@ -1,0 +1,34 @@
+# slotsolve: `make example` sets up, builds and solves an example; `make test` sets up, builds and tests.
+BUILD_DIR ?= build
+BUILD_TYPE ?= RelWithDebInfo
+JOBS ?= $(shell nproc)
+CMAKE_ARGS ?=
+EXAMPLE ?= examples/assignment.lp
+
+.PHONY: all setup build example test bench install clean
+
+all: build
+
+setup:
+	./scripts/setup.sh
+
+build: setup
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_ARGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# trace files land in the working directory: solve in a scratch directory of the build
+example: build
+	mkdir -p $(BUILD_DIR)/example-run
+	cd $(BUILD_DIR)/example-run && ../slotsolve -f $(CURDIR)/$(EXAMPLE)
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	python3 bench/run_bench.py --build $(BUILD_DIR)
+
+install: build
+	cmake --install $(BUILD_DIR)
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Generates slot models in LP format: generalized assignment and exam timetabling.
+
+Every instance is reproducible from its kind, size and seed.
+
+  gen_models.py gap   --vars N [--seed S] [-o FILE]
+  gen_models.py exams --vars N [--seed S] [-o FILE]
+"""
+
+import argparse
+import math
+import random
+import sys
+
+
+def write_lp(out, name, objective, rows, binaries):
+    out.write("\\ %s\n" % name)
+    out.write("Minimize\n obj:")
+    _terms(out, objective)
+    out.write("\nSubject To\n")
+    for rname, terms, sense, rhs in rows:
+        out.write(" %s:" % rname)
+        _terms(out, terms)
+        out.write(" %s %s\n" % (sense, _num(rhs)))
+    out.write("Binary\n")
+    for i in range(0, len(binaries), 10):
+        out.write(" " + " ".join(binaries[i:i + 10]) + "\n")
+    out.write("End\n")
+
+
+def _num(v):
+    return ("%d" % v) if float(v).is_integer() else repr(float(v))
+
+
+def _terms(out, terms):
+    col = 0
+    for coef, var in terms:
+        item = " %s %s %s" % ("-" if coef < 0 else "+", _num(abs(coef)), var)
+        if col > 200:
+            out.write("\n   ")
+            col = 0
+        out.write(item)
+        col += len(item)
+
+
+def gap(nvars, rng):
+    """Jobs assigned to exactly one agent (slot rows), agent capacities (<= rows)."""
+    agents = max(2, int(round(math.sqrt(nvars / 5.0))))
+    jobs = max(2, nvars // agents)
+    objective, rows, binaries = [], [], []
+    weight = {}
+    for i in range(agents):
+        for j in range(jobs):
+            v = "x_%d_%d" % (i, j)
+            binaries.append(v)
+            objective.append((rng.randint(10, 50), v))
+            weight[i, j] = rng.randint(5, 25)
+    for j in range(jobs):
+        rows.append(("job_%d" % j, [(1, "x_%d_%d" % (i, j)) for i in range(agents)], "=", 1))
+    for i in range(agents):
+        total = sum(weight[i, j] for j in range(jobs))
+        cap = int(0.8 * total / agents) + 25
+        rows.append(("cap_%d" % i, [(weight[i, j], "x_%d_%d" % (i, j)) for j in range(jobs)], "<=", cap))
+    return "generalized assignment, %d agents, %d jobs" % (agents, jobs), objective, rows, binaries
+
+
+def exams(nvars, rng):
+    """Each exam in exactly one period (slot rows), clashes of students' exams and room seats (<= rows)."""
+    periods = max(3, int(round(math.sqrt(nvars / 10.0))))
+    nexams = max(3, nvars // periods)
+    size = [rng.randint(10, 120) for _ in range(nexams)]
+    seats = int(1.3 * sum(size) / periods) + 120
+    objective, rows, binaries = [], [], []
+    for e in range(nexams):
+        for p in range(periods):
+            v = "x_%d_%d" % (e, p)
+            binaries.append(v)
+            # late periods and evening slots cost more
+            objective.append((1 + (p * 7 + e) % 11 + (p // max(1, periods // 3)), v))
+    for e in range(nexams):
+        rows.append(("exam_%d" % e, [(1, "x_%d_%d" % (e, p)) for p in range(periods)], "=", 1))
+    clashes = set()
+    for e in range(nexams):
+        for _ in range(2):
+            f = rng.randrange(nexams)
+            if f != e:
+                clashes.add((min(e, f), max(e, f)))
+    for e, f in sorted(clashes):
+        for p in range(periods):
+            rows.append(("clash_%d_%d_%d" % (e, f, p), [(1, "x_%d_%d" % (e, p)), (1, "x_%d_%d" % (f, p))], "<=", 1))
+    for p in range(periods):
+        rows.append(("room_%d" % p, [(size[e], "x_%d_%d" % (e, p)) for e in range(nexams)], "<=", seats))
+    return "exam timetabling, %d exams, %d periods" % (nexams, periods), objective, rows, binaries
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("kind", choices=["gap", "exams"])
+    ap.add_argument("--vars", type=int, required=True, help="about this many binary variables")
+    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("-o", "--output", default="-")
+    args = ap.parse_args()
+    rng = random.Random(args.seed)
+    name, objective, rows, binaries = (gap if args.kind == "gap" else exams)(args.vars, rng)
+    out = sys.stdout if args.output == "-" else open(args.output, "w")
+    write_lp(out, name, objective, rows, binaries)
+    if out is not sys.stdout:
+        out.close()
+
+
+if __name__ == "__main__":
+    main()
