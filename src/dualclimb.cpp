@@ -44,6 +44,13 @@ struct SCIP_VarData
    int                   varindex;           /**< variable index */
 };
 
+/** the relaxator remembers the node it last ran at: SCIP calls it again at the same node after cuts,
+ *  bound changes or new rows, and the ten solves would give no better a bound */
+struct SCIP_RelaxData
+{
+   SCIP_Longint          lastnode;           /**< number of the node of the last run, -1 before the first */
+};
+
 /** what one relaxator call carries from stage to stage */
 struct LagrCall
 {
@@ -361,6 +368,33 @@ static SCIP_Real subproblemDualBound(
    return dualbound - SCIPgetOrigObjoffset(subscip);
 }
 
+/** gives the copy what remains of the main instance's time and memory limits, so that the ten solves
+ *  cannot take ten times the user's limit */
+static SCIP_Retcode passRemainingLimits(
+   LagrCall*             call
+   )
+{
+   Scip* scip = call->scip;
+   SCIP_Real timelimit;
+   SCIP_Real memlimit;
+
+   SLOT_CALL( SCIPgetRealParam(scip, "limits/time", &timelimit) );
+   if( !SCIPisInfinity(scip, timelimit) )
+   {
+      timelimit = std::max(0.0, timelimit - SCIPgetSolvingTime(scip));
+      SLOT_CALL( SCIPsetRealParam(call->subscip, "limits/time", timelimit) );
+   }
+
+   SLOT_CALL( SCIPgetRealParam(scip, "limits/memory", &memlimit) );
+   if( !SCIPisInfinity(scip, memlimit) )
+   {
+      memlimit = std::max(0.0, memlimit - (SCIP_Real)SCIPgetMemUsed(scip) / 1048576.0);
+      SLOT_CALL( SCIPsetRealParam(call->subscip, "limits/memory", memlimit) );
+   }
+
+   return SCIP_OKAY;
+}
+
 /** one iteration: change the copy's costs, solve it, take the value, step the multipliers */
 static SCIP_Retcode computeLagrangianBound(
    LagrCall*             call,
@@ -402,6 +436,7 @@ static SCIP_Retcode computeLagrangianBound(
    slotTracef(call->iterfile, "\n sumofduals = %f \n", call->sumofduals);
    usedsumofduals = call->sumofduals;
 
+   SLOT_PASS( passRemainingLimits(call) );
    SLOT_CALL( SCIPsolve(subscip) );
 
    bestsol = SCIPgetBestSol(subscip);
@@ -512,20 +547,24 @@ static SCIP_Retcode runSubgradientIterations(
  * Callback methods of the relaxator
  */
 
-/** destructor: the relaxator keeps no data */
+/** destructor */
 static SCIP_DECL_RELAXFREE(relaxFreelagr)
 {
-   (void)scip;
+   SCIP_RelaxData* relaxdata = SCIPrelaxGetData(relax);
+
+   SLOT_FREE_BLOCK(scip, &relaxdata);
    SCIPrelaxSetData(relax, NULL);
 
    return SCIP_OKAY;
 }
 
-/** initialisation of the relaxator */
+/** initialisation: node numbers start anew with every transformed problem */
 static SCIP_DECL_RELAXINIT(relaxInitlagr)
 {
+   SCIP_RelaxData* relaxdata = SCIPrelaxGetData(relax);
+
    (void)scip;
-   (void)relax;
+   relaxdata->lastnode = -1;
 
    return SCIP_OKAY;
 }
@@ -533,8 +572,18 @@ static SCIP_DECL_RELAXINIT(relaxInitlagr)
 /** execution: the Lagrangian bound of the slot rows at the node */
 static SCIP_DECL_RELAXEXEC(relaxExeclagr)
 {
+   SCIP_RelaxData* relaxdata = SCIPrelaxGetData(relax);
+   SCIP_Longint node = SCIPnodeGetNumber(SCIPgetCurrentNode(scip));
    LagrCall call = {};
    int nundualisable;
+
+   /* the node keeps the bound of the first run there */
+   if( node == relaxdata->lastnode )
+   {
+      *result = SCIP_DIDNOTRUN;
+      return SCIP_OKAY;
+   }
+   relaxdata->lastnode = node;
 
    printf("hellow\n");
 
@@ -606,9 +655,14 @@ static SCIP_DECL_RELAXEXEC(relaxExeclagr)
 extern "C" SCIP_Retcode SCIPincludeRelaxlagrangian(Scip* scip)
 {
    SCIP_Relax* relax = NULL;
+   SCIP_RelaxData* relaxdata;
+
+   SLOT_ALLOC_BLOCK(scip, &relaxdata);
+   SLOT_ALLOC(relaxdata);
+   relaxdata->lastnode = -1;
 
    SLOT_CALL( SCIPincludeRelaxBasic(scip, &relax, RELAX_NAME, RELAX_DESC, RELAX_PRIORITY, RELAX_FREQ, relaxExeclagr,
-         NULL) );
+         relaxdata) );
    SLOT_CALL( SCIPsetRelaxFree(scip, relax, relaxFreelagr) );
    SLOT_CALL( SCIPsetRelaxInit(scip, relax, relaxInitlagr) );
    SLOT_CALL( SCIPsetRelaxInitsol(scip, relax, NULL) );

@@ -52,6 +52,7 @@ typedef struct SCIP_Relax SCIP_RELAX;
 typedef struct SCIP_RelaxData SCIP_RELAXDATA;
 typedef struct SCIP_Sol SCIP_SOL;
 typedef struct SCIP_Heur SCIP_HEUR;
+typedef struct SCIP_Node SCIP_NODE;
 typedef struct SCIP_HashMap SCIP_HASHMAP;
 typedef struct SCIP_Messagehdlr SCIP_MESSAGEHDLR;
 typedef struct SCIP_ProbData SCIP_PROBDATA;
@@ -350,6 +351,8 @@ SCIP_Real SCIPgetPrimalbound(SCIP* scip);
 SCIP_Real SCIPgetDualbound(SCIP* scip);
 SCIP_Real SCIPgetSolvingTime(SCIP* scip);
 int SCIPgetDepth(SCIP* scip);
+SCIP_NODE* SCIPgetCurrentNode(SCIP* scip);
+SCIP_Longint SCIPnodeGetNumber(SCIP_NODE* node);
 SCIP_Longint SCIPgetNNodes(SCIP* scip);
 
 SCIP_SOL* SCIPgetBestSol(SCIP* scip);
