@@ -277,7 +277,9 @@ static int markDualisableSlotRows(
             break;
          }
          var = call->vars[w];
-         if( SCIPvarGetIndex(var) - SCIPvarGetIndex(call->vars[0]) != w || !SCIPvarIsIntegral(var)
+         /* SCIP 10 counts implied-integral continuous variables as integral; only declared ones are sure */
+         if( SCIPvarGetIndex(var) - SCIPvarGetIndex(call->vars[0]) != w
+            || (SCIPvarGetType(var) != SCIP_VARTYPE_BINARY && SCIPvarGetType(var) != SCIP_VARTYPE_INTEGER)
             || SCIPvarGetLbGlobal(var) < 0.0 )
          {
             call->dualisable[(size_t)k] = 0;

@@ -130,27 +130,27 @@ enum SCIP_Stage
 };
 typedef enum SCIP_Stage SCIP_STAGE;
 
-/** solving status (type_stat.h) */
+/** solving status (type_stat.h); SCIP 10 renumbered these */
 enum SCIP_Status
 {
    SCIP_STATUS_UNKNOWN        =  0,
-   SCIP_STATUS_USERINTERRUPT  =  1,
-   SCIP_STATUS_NODELIMIT      =  2,
-   SCIP_STATUS_TOTALNODELIMIT =  3,
-   SCIP_STATUS_STALLNODELIMIT =  4,
-   SCIP_STATUS_TIMELIMIT      =  5,
-   SCIP_STATUS_MEMLIMIT       =  6,
-   SCIP_STATUS_GAPLIMIT       =  7,
-   SCIP_STATUS_PRIMALLIMIT    =  8,
-   SCIP_STATUS_DUALLIMIT      =  9,
-   SCIP_STATUS_SOLLIMIT       = 10,
-   SCIP_STATUS_BESTSOLLIMIT   = 11,
-   SCIP_STATUS_RESTARTLIMIT   = 12,
-   SCIP_STATUS_OPTIMAL        = 13,
-   SCIP_STATUS_INFEASIBLE     = 14,
-   SCIP_STATUS_UNBOUNDED      = 15,
-   SCIP_STATUS_INFORUNBD      = 16,
-   SCIP_STATUS_TERMINATE      = 17
+   SCIP_STATUS_OPTIMAL        =  1,
+   SCIP_STATUS_INFEASIBLE     =  2,
+   SCIP_STATUS_UNBOUNDED      =  3,
+   SCIP_STATUS_INFORUNBD      =  4,
+   SCIP_STATUS_USERINTERRUPT  = 10,
+   SCIP_STATUS_TERMINATE      = 11,
+   SCIP_STATUS_NODELIMIT      = 20,
+   SCIP_STATUS_TOTALNODELIMIT = 21,
+   SCIP_STATUS_STALLNODELIMIT = 22,
+   SCIP_STATUS_TIMELIMIT      = 23,
+   SCIP_STATUS_MEMLIMIT       = 24,
+   SCIP_STATUS_GAPLIMIT       = 25,
+   SCIP_STATUS_PRIMALLIMIT    = 26,
+   SCIP_STATUS_DUALLIMIT      = 27,
+   SCIP_STATUS_SOLLIMIT       = 28,
+   SCIP_STATUS_BESTSOLLIMIT   = 29,
+   SCIP_STATUS_RESTARTLIMIT   = 30
 };
 typedef enum SCIP_Status SCIP_STATUS;
 
@@ -167,7 +167,7 @@ enum SCIP_Vartype
 {
    SCIP_VARTYPE_BINARY     = 0,
    SCIP_VARTYPE_INTEGER    = 1,
-   SCIP_VARTYPE_IMPLINT    = 2,
+   SCIP_VARTYPE_IMPLINT    = 2,            /* deprecated in SCIP 10 */
    SCIP_VARTYPE_CONTINUOUS = 3
 };
 typedef enum SCIP_Vartype SCIP_VARTYPE;
@@ -215,7 +215,6 @@ void* BMSreallocBufferMemoryArray_call(BMS_BUFMEM* buffer, void* ptr, size_t num
    const char* filename, int line);
 void BMSfreeBufferMemory_call(BMS_BUFMEM* buffer, void** ptr, const char* filename, int line);
 void BMSfreeBufferMemoryNull_call(BMS_BUFMEM* buffer, void** ptr, const char* filename, int line);
-long long BMSgetBlockMemoryUsed_call(const BMS_BLKMEM* blkmem);
 SCIP_Longint SCIPgetMemUsed(SCIP* scip);
 
 /*
