@@ -305,7 +305,7 @@ static SCIP_Retcode createSubproblem(
    SCIP_Bool valid;
 
    SLOT_CALL( SCIPcreate(&call->subscip) );
-   SLOT_CALL( SCIPhashmapCreate(&call->varmap, SCIPblkmem(call->subscip), SCIPgetNVars(scip)) );
+   SLOT_CALL( SCIPhashmapCreate(&call->varmap, SCIPblkmem(call->subscip), std::max(SCIPgetNVars(scip), 1)) );
    /* the copy lists its rows handler by handler: its slot rows are found through the map, not by position */
    SLOT_CALL( SCIPhashmapCreate(&consmap, SCIPblkmem(call->subscip), std::max(SCIPgetNConss(scip), 1)) );
 
