@@ -6,6 +6,7 @@
  */
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -13,6 +14,8 @@
 
 #include "scipapi.h"
 #include "slotmodel.h"
+#include "colstore.h"
+#include "dualclimb.h"
 #include "tracefile.h"
 
 #define SLOT_SOURCE  "slotmodel"
@@ -291,4 +294,601 @@ int* SCIPprobdataGetArrangedgoodconss(SCIP_ProbData* probdata)
 int* SCIPVarinwhichgoodconss(SCIP_ProbData* probdata)
 {
    return probdata->varinwhichgoodconss;
+}
+
+/*
+ * Routines that the program does not call
+ */
+
+int* SCIPslotgetvarids(SCIP_ProbData* probdata)
+{
+   return probdata->slotvarids;
+}
+
+SCIP_Retcode GetNGoodandNbad(
+   Scip*                 scip,
+   int*                  ngood,
+   int*                  nbad,
+   SCIP_ProbData**       probdata
+   )
+{
+   SCIP_Cons** conss = SCIPgetConss(scip);
+   int nconss = SCIPgetNConss(scip);
+   SCIP_Real minusinf = -SCIPinfinity(scip);
+
+   (void)probdata;
+
+   for( int c = 0; c < nconss; ++c )
+   {
+      SCIP_Bool success;
+
+      if( SCIPconsGetLhs(scip, conss[c], &success) == minusinf )
+         ++(*ngood);
+      else
+         ++(*nbad);
+   }
+   printf("\n%d, %d, %d\n", *ngood, *nbad, nconss);
+
+   return SCIP_OKAY;
+}
+
+SCIP_Retcode probdataCreate(
+   Scip*                 scip,
+   SCIP_ProbData**       probdata,
+   SCIP_Cons**           conss,
+   int                   nconss,
+   int                   nvars
+   )
+{
+   SLOT_ALLOC_BLOCK(scip, probdata);
+   SLOT_ALLOC(*probdata);
+   (*probdata)->conss = NULL;
+   (*probdata)->vars = NULL;
+   (*probdata)->slotvarids = NULL;
+   (*probdata)->nslotconss = 0;
+   (*probdata)->nvars = 0;
+   (*probdata)->allnconsvars = 0;
+   (*probdata)->listnconsvars = NULL;
+   (*probdata)->listconsvarids = NULL;
+   (*probdata)->listincreasing = NULL;
+   (*probdata)->storenconsvars = NULL;
+   (*probdata)->arrangedgoodconss = NULL;
+   (*probdata)->varinwhichgoodconss = NULL;
+
+   /* an empty array may come as NULL; the copy is then an empty block all the same */
+   if( conss != NULL )
+      SLOT_DUPLICATE_BLOCK_ARRAY(scip, &(*probdata)->conss, conss, nconss);
+   else
+      SLOT_ALLOC_BLOCK_ARRAY(scip, &(*probdata)->conss, nconss);
+   SLOT_ALLOC((*probdata)->conss);
+   (*probdata)->nslotconss = nconss;
+   (*probdata)->nvars = nvars;
+
+   return SCIP_OKAY;
+}
+
+SCIP_Retcode probdataFree(Scip* scip, SCIP_ProbData** probdata)
+{
+   if( (*probdata)->conss != NULL )
+      SLOT_FREE_BLOCK_ARRAY(scip, &(*probdata)->conss, (*probdata)->nslotconss);
+   if( (*probdata)->vars != NULL )
+      SLOT_FREE_BLOCK_ARRAY(scip, &(*probdata)->vars, (*probdata)->nvars);
+   SLOT_FREE_BLOCK(scip, probdata);
+   *probdata = NULL;
+
+   return SCIP_OKAY;
+}
+
+/*
+ * Multiplier and repair routines
+ */
+
+SCIP_Real SCIPconsGetMultiplier(
+   Scip*                 scip,
+   SCIP_Cons**           cons,
+   SCIP_Real             stepsize,
+   SCIP_Real             unused,
+   SCIP_Real             subgradient,
+   unsigned int          iteration,
+   SCIP_Real             dual
+   )
+{
+   SCIP_Var** consvars = NULL;
+   SCIP_Bool success;
+   SCIP_RETCODE retcode;
+   SCIP_Real minquotient;
+   int nconsvars = 0;
+
+   (void)unused;
+
+   if( !(SCIPconsGetLhs(scip, *cons, &success) == 1.0) )
+      return 1.0;
+
+   if( iteration != 1 )
+   {
+      SCIP_Real value = stepsize * subgradient + dual;
+      return value < 0.0 ? 0.0 : value;
+   }
+
+   minquotient = SCIPinfinity(scip);
+
+   retcode = SCIPgetConsNVars(scip, *cons, &nconsvars, &success);
+   if( retcode != SCIP_OKAY )
+   {
+      SLOT_REPORT(retcode);
+      return (SCIP_Real)retcode;
+   }
+
+   SLOT_ALLOC_BUFFER_ARRAY(scip, &consvars, nconsvars);
+   if( consvars == NULL )
+   {
+      SLOT_REPORT(SCIP_NOMEMORY);
+      return (SCIP_Real)SCIP_NOMEMORY;
+   }
+
+   retcode = SCIPgetConsVars(scip, *cons, consvars, nconsvars, &success);
+   if( retcode != SCIP_OKAY )
+   {
+      SLOT_REPORT(retcode);
+      SLOT_FREE_BUFFER(scip, &consvars);
+      return (SCIP_Real)retcode;
+   }
+   if( !success )
+      abort();
+
+   for( int k = 0; k < nconsvars; ++k )
+   {
+      SCIP_Real quotient = SCIPvarGetQuotient(SCIPvarGetData(consvars[k]));
+
+      if( quotient < minquotient )
+         minquotient = quotient;
+   }
+   SLOT_FREE_BUFFER(scip, &consvars);
+
+   if( nconsvars == 0 )
+      return 0.0;
+   return minquotient < 0.0 ? 0.0 : minquotient;
+}
+
+SCIP_Real getnorm(SCIP_Real* values, int nvalues)
+{
+   SCIP_Real sum = 0.0;
+
+   if( nvalues <= 0 )
+      return 0.0;
+   for( int i = 0; i < nvalues; ++i )
+      sum += values[i] * values[i];
+   return sqrt(sum);
+}
+
+int SCIPgetSubgradients(Scip* scip, int n, int* a, int* b, int* c, int* d)
+{
+   (void)scip;
+   (void)n;
+   (void)a;
+   (void)b;
+   (void)c;
+   (void)d;
+
+   return 0;
+}
+
+/** name of the slot row at slot position s: the (s+1)-th row with left-hand side 1.0, as the builder numbers
+ *  them; "?" when there is none */
+static const char* slotConsName(Scip* scip, int s)
+{
+   SCIP_Cons** conss = SCIPgetConss(scip);
+   int nconss = SCIPgetNConss(scip);
+   int seen = 0;
+
+   for( int c = 0; c < nconss && s >= 0; ++c )
+   {
+      SCIP_Bool success;
+
+      if( SCIPconsGetLhs(scip, conss[c], &success) == 1.0 )
+      {
+         if( seen == s )
+            return SCIPconsGetName(conss[c]);
+         ++seen;
+      }
+   }
+   return "?";
+}
+
+SCIP_Retcode SCIPsetdualmultipliers(
+   Scip*                 scip,
+   Scip*                 subscip,
+   SCIP_VarData*         vardata,
+   int*                  rows,
+   int*                  status,
+   int                   nslotconss,
+   int                   step,
+   SCIP_Sol*             sol,
+   SCIP_Real**           duals,
+   SCIP_Real*            subgrad,
+   SCIP_Real*            weight,
+   SCIP_Real*            sumofduals,
+   SCIP_Var**            consvarbuf,
+   FILE**                file
+   )
+{
+   SCIP_Var** vars;
+   SCIP_Var** subvars;
+   int nvars;
+   int nsubvars;
+   int nvisit;
+   int baseindex;
+
+   (void)vardata;
+
+   *sumofduals = 0.0;
+
+   vars = SCIPgetVars(scip);
+   nvars = SCIPgetNVars(scip);
+   subvars = SCIPgetVars(subscip);
+   nsubvars = SCIPgetNVars(subscip);
+   nvisit = SCIPgetNConss(scip) - nslotconss;
+   baseindex = nvars > 0 ? SCIPvarGetIndex(vars[0]) : 0;
+
+   for( int r = 0; r < nvisit; ++r )
+   {
+      SCIP_Cons* cons;
+      SCIP_Bool success = FALSE;
+      int nconsvars = 0;
+
+      if( rows[r] < 0 || rows[r] >= SCIPgetNConss(scip) )
+         continue;
+      cons = SCIPgetConss(scip)[rows[r]];
+      SLOT_CALL( SCIPgetConsNVars(scip, cons, &nconsvars, &success) );
+      SLOT_CALL( SCIPgetConsVars(scip, cons, consvarbuf, nconsvars, &success) );
+      /* the buffer holds nothing usable then */
+      if( !success )
+         continue;
+
+      for( int k = 0; k < nconsvars; ++k )
+      {
+         SCIP_Var* v = consvarbuf[k];
+         SCIP_VarData* vdata = SCIPvarGetData(v);
+         SCIP_Real difference;
+         SCIP_Real share;
+         int* slots;
+         int nslots;
+         int j;
+
+         nslots = SCIPvardataGetnbadconssVarisin(vdata);
+         if( nslots == 0 )
+            continue;
+         j = varIndexOf(v, baseindex);
+         /* a variable outside the array (a negated one, say) has no status or weight */
+         if( j < 0 || j >= nvars || j >= nsubvars )
+            continue;
+         if( !(SCIPgetSolVal(subscip, sol, subvars[j]) == 0.0 && status[j] == 1) )
+            continue;
+
+         difference = weight[j];
+         slotTracef(*file, "\n %s from ", SCIPvarGetName(vars[j]));
+         slotTracef(*file, "%f*", weight[j]);
+
+         for( int l = 0; l < nconsvars; ++l )
+         {
+            int i = varIndexOf(consvarbuf[l], baseindex);
+
+            if( i < 0 || i >= nvars || i >= nsubvars )
+               continue;
+            if( SCIPgetSolVal(subscip, sol, subvars[i]) == 1.0 && status[i] == 0 )
+            {
+               difference -= weight[i];
+               slotTracef(*file, "\n to %s %f*", SCIPvarGetName(vars[i]), weight[i]);
+               slotTracef(*file, "%f hence difference of %f*", weight[i], difference);
+            }
+         }
+
+         share = difference / nslots;
+         slots = SCIPvardataGetconsscontainingvar(vdata);
+         for( int e = 0; e < nslots; ++e )
+         {
+            int s = slots[e];
+
+            if( s < 0 || s >= nslotconss )
+               continue;
+            subgrad[s] = share;
+            slotTracef(*file, "\n*%s*in**%s**%f**", SCIPconsGetName(cons), slotConsName(scip, s), share);
+         }
+      }
+   }
+   slotTracef(*file, "\n");
+
+   for( int i = 0; i < nslotconss; ++i )
+   {
+      if( subgrad[i] < 0.0 )
+         subgrad[i] = 0.0;
+      slotTracef(*file, "\n%d=>%f and dual multiplier*", i, subgrad[i]);
+      (*duals)[i] = (SCIP_Real)step * subgrad[i] + (*duals)[i];
+      *sumofduals += (*duals)[i];
+   }
+   slotTracef(*file, "\n sumofduals = %f", *sumofduals);
+
+   return SCIP_OKAY;
+}
+
+/** conflict scan of the variable under examination (variable index w) over its slot rows */
+static void repairConflictScan(
+   Scip*                 scip,
+   SCIP_Var**            vars,
+   int                   nvars,
+   int                   baseindex,
+   int                   w,
+   int*                  slots,
+   int                   nslots,
+   int                   nslotconss,
+   int*                  listincreasing,
+   int*                  listnconsvars,
+   int*                  listconsvarids,
+   int*                  status,
+   SCIP_Real*            weight,
+   FILE*                 file
+   )
+{
+   (void)scip;
+
+   for( int e = 0; e < nslots; ++e )
+   {
+      int s = slots[e];
+      int end = listincreasing[s];
+      int len = listnconsvars[s];
+
+      /* the list has one entry per slot row; an end offset beyond it shows as -1 */
+      slotTracef(file, "(sid=%d, order=%d, nconsvars=%d,%d) \t", s, end, len,
+         end >= 0 && end < nslotconss ? listincreasing[end] : -1);
+
+      for( int i = end - len; i < end; ++i )
+      {
+         int u = listconsvarids[i];
+
+         /* an entry without a place in the variable array (a negated variable) has no status */
+         if( u < 0 || u >= nvars )
+            continue;
+         if( varIndexOf(vars[u], baseindex) == w )
+            continue;
+
+         slotTracef(file, "var = %s\t", SCIPvarGetName(vars[u]));
+         if( status[u] == -1 )
+         {
+            slotTracef(file, "turned to 0");
+            status[u] = 0;
+         }
+         else if( status[u] == 2 )
+         {
+            if( weight[u] >= weight[w] )
+            {
+               slotTracef(file, "of weight = %f\t", weight[u]);
+               status[u] = 0;
+            }
+            else
+            {
+               slotTracef(file, "of weight = %f\t", weight[w]);
+               status[w] = 0;
+               break;
+            }
+         }
+         else
+            status[w] = 1;
+      }
+      slotTracef(file, "\n");
+   }
+}
+
+SCIP_Retcode SCIPgetFeasUpperbound(
+   Scip*                 scip,
+   SCIP_VarData**        vardata,
+   SCIP_Var***           consvarbuf,
+   int**                 status,
+   int                   nslotconss,
+   int*                  listincreasing,
+   int*                  listnconsvars,
+   int*                  listconsvarids,
+   int*                  rows,
+   FILE**                file,
+   SCIP_Real*            weight,
+   SCIP_Real*            bestupperbound,
+   SCIP_Sol**            sol
+   )
+{
+   SCIP_Var** vars;
+   SCIP_Real primalbound;
+   SCIP_Bool stored;
+   int* st = *status;
+   int nvars;
+   int nconss;
+   int baseindex;
+
+   slotTracef(*file, "================================\n");
+   vars = SCIPgetVars(scip);
+   nvars = SCIPgetNVars(scip);
+   nconss = SCIPgetNConss(scip);
+   baseindex = nvars > 0 ? SCIPvarGetIndex(vars[0]) : 0;
+
+   /* constraint walk */
+   for( int r = 0; r < nconss - nslotconss; ++r )
+   {
+      SCIP_Cons* cons;
+      SCIP_Bool success = FALSE;
+      SCIP_Bool varssuccess = FALSE;
+      int c = rows[r];
+      int nconsvars = 0;
+
+      if( c < 0 || c >= nconss )
+         continue;
+      cons = SCIPgetConss(scip)[c];
+      slotTracef(*file, "\n %s, %d\n", SCIPconsGetName(cons), c);
+      if( !(SCIPconsGetLhs(scip, cons, &success) == 1.0) )
+         continue;
+
+      SLOT_CALL( SCIPgetConsNVars(scip, cons, &nconsvars, &success) );
+      SLOT_CALL( SCIPgetConsVars(scip, cons, *consvarbuf, nconsvars, &varssuccess) );
+      if( !success || !varssuccess )
+         abort();
+
+      for( int k = 0; k < nconsvars; ++k )
+      {
+         SCIP_Var* v = (*consvarbuf)[k];
+         int* slots;
+         int nslots;
+         int w;
+
+         *vardata = SCIPvarGetData(v);
+         slotTracef(*file, "%s\t", SCIPvarGetName(v));
+         w = SCIPvardatagetVarindex(*vardata);
+         slotTracef(*file, "varbufindex %d\t", w);
+
+         if( st[w] == 0 )
+         {
+            slotTracef(*file, "(%s,%d,%d)\n", SCIPvarGetName(v), w, 0);
+            continue;
+         }
+
+         slots = SCIPvardataGetconsscontainingvar(*vardata);
+         nslots = SCIPvardataGetnbadconssVarisin(*vardata);
+         slotTracef(*file, "nvarincons = %d\t", nslots);
+
+         if( nslots <= 1 )
+            st[w] = 1;
+         else
+         {
+            repairConflictScan(scip, vars, nvars, baseindex, w, slots, nslots, nslotconss, listincreasing,
+               listnconsvars, listconsvarids, st, weight, *file);
+            if( st[w] == 0 )
+               continue;
+         }
+
+         /* exclusion: the survivor keeps the row to itself */
+         for( int j = 0; j < nconsvars; ++j )
+         {
+            int x;
+
+            if( j == k )
+               continue;
+            *vardata = SCIPvarGetData((*consvarbuf)[j]);
+            x = SCIPvardatagetVarindex(*vardata);
+            slotTracef(*file, "nextvarindex %d \t", x);
+            st[x] = 0;
+         }
+         slotTracef(*file, "(%s,%d,%d)\n", SCIPvarGetName(v), w, st[w]);
+      }
+      slotTracef(*file, "\n");
+   }
+
+   /* the solution */
+   primalbound = SCIPgetPrimalbound(scip);
+   SLOT_CALL( SCIPcreateSol(scip, sol, NULL) );
+   for( int i = 0; i < nvars; ++i )
+   {
+      if( st[i] == -1 || st[i] == 2 )
+         st[i] = 1;
+      slotTracef(*file, " (%s %d weight %f) \n ", SCIPvarGetName(vars[i]), st[i], weight[i]);
+      SLOT_CALL( SCIPsetSolVal(scip, *sol, vars[i], (SCIP_Real)st[i]) );
+   }
+
+   slotTracef(*file, "compare: previous %f, current %f", *bestupperbound, primalbound);
+   if( *bestupperbound > primalbound )
+   {
+      *bestupperbound = primalbound;
+      slotTracef(*file, "objval  in original value will be: %f", primalbound);
+   }
+   else
+      slotTracef(*file, "not better upperbound");
+
+   SLOT_CALL( SCIPtrySol(scip, *sol, TRUE, TRUE, TRUE, TRUE, TRUE, &stored) );
+   /* SCIP would print to standard output without a stream */
+   if( *file != NULL )
+      SLOT_CALL( SCIPprintSol(scip, *sol, *file, FALSE) );
+
+   if( stored )
+   {
+      SLOT_CALL( SCIPsetObjlimit(scip, *bestupperbound) );
+      slotTracef(*file, "this heuristic found a solutions \n");
+   }
+   else
+   {
+      slotTracef(*file, "didn't work");
+      SLOT_CALL( SCIPfreeSol(scip, sol) );
+   }
+
+   return SCIP_OKAY;
+}
+
+/** closes the three files of the direct solve, those that opened */
+static void closeSolveFiles(FILE** varobjfile, FILE** solutionsfile, FILE** statefile)
+{
+   slotTraceClose(varobjfile);
+   slotTraceClose(solutionsfile);
+   slotTraceClose(statefile);
+}
+
+/** like SLOT_CALL, but closes the three files first */
+#define SOLVE_CALL(x)                                                                  \
+   do                                                                                  \
+   {                                                                                   \
+      SCIP_RETCODE _restat_ = (x);                                                     \
+      if( _restat_ != SCIP_OKAY )                                                      \
+      {                                                                                \
+         SLOT_REPORT(_restat_);                                                        \
+         closeSolveFiles(&varobjfile, &solutionsfile, &statefile);                     \
+         return _restat_;                                                              \
+      }                                                                                \
+   }                                                                                   \
+   while( 0 )
+
+SCIP_Retcode scipgetsolutions(
+   Scip*                 scip,
+   SCIP_Var**            vars,
+   SCIP_Real**           vals,
+   SCIP_Real*            objval,
+   SCIP_Real*            duals,
+   SCIP_Real             offset,
+   SCIP_Sol**            bestsol
+   )
+{
+   FILE* varobjfile;
+   FILE* statefile;
+   FILE* solutionsfile;
+   int nvars;
+
+   varobjfile = slotTraceOpen(scip, "varobj.txt", "wr");
+   statefile = slotTraceOpen(scip, "problemstate.txt", "w+");
+   solutionsfile = slotTraceOpen(scip, "solutions2.txt", "w+");
+
+   nvars = SCIPgetNVars(scip);
+
+   for( int j = 0; j < nvars; ++j )
+   {
+      SCIP_VarData* vardata = SCIPvarGetData(vars[j]);
+      int* slots = SCIPvardataGetconsscontainingvar(vardata);
+      int nslots = SCIPvardataGetnbadconssVarisin(vardata);
+      SCIP_Real sum = 0.0;
+
+      for( int e = 0; e < nslots; ++e )
+         sum += duals[slots[e]];
+      SOLVE_CALL( SCIPaddVarObj(scip, vars[j], sum) );
+   }
+
+   SOLVE_CALL( SCIPaddOrigObjoffset(scip, -offset) );
+   SCIPsetMessagehdlrQuiet(scip, TRUE);
+   SOLVE_CALL( SCIPtransformProb(scip) );
+   SOLVE_CALL( SCIPsolve(scip) );
+
+   *objval = SCIPgetPrimalbound(scip);
+   *bestsol = SCIPgetBestSol(scip);
+
+   SLOT_ALLOC_BUFFER_ARRAY(scip, vals, nvars + 1);
+   SOLVE_CALL( *vals != NULL ? SCIP_OKAY : SCIP_NOMEMORY );
+
+   /* SCIP would print to standard output without a file */
+   if( solutionsfile != NULL )
+      SOLVE_CALL( SCIPprintBestSol(scip, solutionsfile, FALSE) );
+   (void)SCIPgetSolVals(scip, *bestsol, nvars, vars, *vals);
+
+   closeSolveFiles(&varobjfile, &solutionsfile, &statefile);
+
+   return SCIP_OKAY;
 }
