@@ -215,6 +215,7 @@ void* BMSreallocBufferMemoryArray_call(BMS_BUFMEM* buffer, void* ptr, size_t num
    const char* filename, int line);
 void BMSfreeBufferMemory_call(BMS_BUFMEM* buffer, void** ptr, const char* filename, int line);
 void BMSfreeBufferMemoryNull_call(BMS_BUFMEM* buffer, void** ptr, const char* filename, int line);
+long long BMSgetBlockMemoryUsed_call(const BMS_BLKMEM* blkmem);
 SCIP_Longint SCIPgetMemUsed(SCIP* scip);
 
 /*
