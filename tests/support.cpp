@@ -184,6 +184,38 @@ void ScipTest::readLpTransformed(const std::string& lptext)
    ASSERT_EQ(SCIPtransformProb(scip), SCIP_OKAY);
 }
 
+static std::string captureFd(int target, const std::function<void()>& fn)
+{
+   char name[] = "/tmp/slottest-capXXXXXX";
+   int fd = mkstemp(name);
+   int saved;
+   std::string text;
+
+   fflush(stdout);
+   fflush(stderr);
+   std::cout.flush();
+   std::cerr.flush();
+   saved = dup(target);
+   dup2(fd, target);
+   fn();
+   fflush(stdout);
+   fflush(stderr);
+   std::cout.flush();
+   std::cerr.flush();
+   dup2(saved, target);
+   close(saved);
+   lseek(fd, 0, SEEK_SET);
+   text = slurpFd(fd);
+   close(fd);
+   unlink(name);
+   return text;
+}
+
+std::string captureStderr(const std::function<void()>& fn)
+{
+   return captureFd(2, fn);
+}
+
 std::string captureStdout(const std::function<void()>& fn)
 {
    char name[] = "/tmp/slottest-capXXXXXX";

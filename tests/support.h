@@ -72,6 +72,9 @@ protected:
 /** the text that was printed to stdout while fn ran (C stdio and iostreams) */
 std::string captureStdout(const std::function<void()>& fn);
 
+/** the text that was printed to stderr while fn ran (SCIP's warnings and error reports go there) */
+std::string captureStderr(const std::function<void()>& fn);
+
 }  // namespace slottest
 
 #endif
