@@ -50,14 +50,19 @@ struct SlotRecordLayout
    int varindex;
 };
 
-/** slot records that a test hangs on variables; they are detached again when the holder goes */
+/** slot records that a test hangs on variables; detach() (or the holder's end) takes them off again, which
+ *  must happen while the variables live */
 class SlotRecords
 {
 public:
-   ~SlotRecords()
+   ~SlotRecords() { detach(); }
+
+   /** takes the records off their variables; to be called before the variables are freed */
+   void detach()
    {
       for( SCIP_Var* var : attached )
          SCIPvarSetData(var, nullptr);
+      attached.clear();
    }
 
    /** hangs a record with the given slot positions and variable index on var */

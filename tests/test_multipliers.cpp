@@ -205,6 +205,7 @@ protected:
 
    void TearDown() override
    {
+      records.detach();
       if( sol != nullptr )
       {
          EXPECT_EQ(SCIPfreeSol(subscip, &sol), SCIP_OKAY);
