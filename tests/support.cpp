@@ -14,6 +14,20 @@
 #include <iostream>
 #include <sstream>
 
+#ifndef SLOTSOLVE_WITH_SCIP_HEADERS
+extern "C" {
+enum SCIP_ParamSetting
+{
+   SCIP_PARAMSETTING_DEFAULT    = 0,
+   SCIP_PARAMSETTING_AGGRESSIVE = 1,
+   SCIP_PARAMSETTING_FAST       = 2,
+   SCIP_PARAMSETTING_OFF        = 3
+};
+SCIP_RETCODE SCIPsetHeuristics(SCIP* scip, enum SCIP_ParamSetting paramsetting, SCIP_Bool quiet);
+SCIP_RETCODE SCIPsetSeparating(SCIP* scip, enum SCIP_ParamSetting paramsetting, SCIP_Bool quiet);
+}
+#endif
+
 namespace slottest {
 
 static std::string slurpFd(int fd)
@@ -209,6 +223,13 @@ static std::string captureFd(int target, const std::function<void()>& fn)
    close(fd);
    unlink(name);
    return text;
+}
+
+void plainSearch(Scip* scip)
+{
+   ASSERT_EQ(SCIPsetHeuristics(scip, SCIP_PARAMSETTING_OFF, TRUE), SCIP_OKAY);
+   ASSERT_EQ(SCIPsetSeparating(scip, SCIP_PARAMSETTING_OFF, TRUE), SCIP_OKAY);
+   ASSERT_EQ(SCIPsetBoolParam(scip, "conflict/enable", FALSE), SCIP_OKAY);
 }
 
 std::string captureStderr(const std::function<void()>& fn)

@@ -69,6 +69,10 @@ protected:
    Scip* scip = nullptr;
 };
 
+/** switches SCIP's heuristics, separators and conflict analysis off, so that a tiny problem reaches the
+ *  relaxators at the root and the search works on exactly the rows of the file */
+void plainSearch(Scip* scip);
+
 /** the text that was printed to stdout while fn ran (C stdio and iostreams) */
 std::string captureStdout(const std::function<void()>& fn);
 
