@@ -1,0 +1,2 @@
+objective value: 42
+b 1
