@@ -118,7 +118,9 @@ void expectRunWithoutTraceFiles(const RunResult& r)
 TEST_F(TraceFiles, NamesTakenByDirectories)
 {
    for( const char* name : kAllTraceFiles )
+   {
       ASSERT_EQ(mkdir((dir + "/" + name).c_str(), 0755), 0);
+   }
    expectRunWithoutTraceFiles(runSlotsolve(solveArgs({dataPath("m_example.lp")}), dir));
 }
 
@@ -128,7 +130,9 @@ TEST_F(TraceFiles, ReadOnlyWorkingDirectory)
    std::string where = geteuid() == 0 ? std::string("/proc") : dir;
 
    if( where == dir )
+   {
       ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+   }
    expectRunWithoutTraceFiles(runSlotsolve(solveArgs({dataPath("m_example.lp")}), where));
 }
 
