@@ -257,6 +257,7 @@ void SCIPrelaxSetData(SCIP_RELAX* relax, SCIP_RELAXDATA* relaxdata);
 SCIP_RELAXDATA* SCIPrelaxGetData(SCIP_RELAX* relax);
 const char* SCIPrelaxGetName(SCIP_RELAX* relax);
 SCIP_Longint SCIPrelaxGetNCalls(SCIP_RELAX* relax);
+SCIP_Real SCIPrelaxGetTime(SCIP_RELAX* relax);
 SCIP_RETCODE SCIPclearRelaxSolVals(SCIP* scip, SCIP_RELAX* relax);
 
 /*
@@ -346,6 +347,7 @@ SCIP_RETCODE SCIPcopy(SCIP* sourcescip, SCIP* targetscip, SCIP_HASHMAP* varmap, 
 SCIP_RETCODE SCIPtransformProb(SCIP* scip);
 SCIP_RETCODE SCIPfreeTransform(SCIP* scip);
 SCIP_RETCODE SCIPsolve(SCIP* scip);
+SCIP_RETCODE SCIPinterruptSolve(SCIP* scip);
 SCIP_RETCODE SCIPprintOrigProblem(SCIP* scip, FILE* file, const char* extension, SCIP_Bool genericnames);
 SCIP_Real SCIPgetPrimalbound(SCIP* scip);
 SCIP_Real SCIPgetDualbound(SCIP* scip);
