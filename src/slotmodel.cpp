@@ -825,20 +825,6 @@ static void closeSolveFiles(FILE** varobjfile, FILE** solutionsfile, FILE** stat
    slotTraceClose(statefile);
 }
 
-/** like SLOT_CALL, but closes the three files first */
-#define SOLVE_CALL(x)                                                                  \
-   do                                                                                  \
-   {                                                                                   \
-      SCIP_RETCODE _restat_ = (x);                                                     \
-      if( _restat_ != SCIP_OKAY )                                                      \
-      {                                                                                \
-         SLOT_REPORT(_restat_);                                                        \
-         closeSolveFiles(&varobjfile, &solutionsfile, &statefile);                     \
-         return _restat_;                                                              \
-      }                                                                                \
-   }                                                                                   \
-   while( 0 )
-
 SCIP_Retcode scipgetsolutions(
    Scip*                 scip,
    SCIP_Var**            vars,
@@ -869,23 +855,23 @@ SCIP_Retcode scipgetsolutions(
 
       for( int e = 0; e < nslots; ++e )
          sum += duals[slots[e]];
-      SOLVE_CALL( SCIPaddVarObj(scip, vars[j], sum) );
+      SLOT_CALL( SCIPaddVarObj(scip, vars[j], sum) );
    }
 
-   SOLVE_CALL( SCIPaddOrigObjoffset(scip, -offset) );
+   SLOT_CALL( SCIPaddOrigObjoffset(scip, -offset) );
    SCIPsetMessagehdlrQuiet(scip, TRUE);
-   SOLVE_CALL( SCIPtransformProb(scip) );
-   SOLVE_CALL( SCIPsolve(scip) );
+   SLOT_CALL( SCIPtransformProb(scip) );
+   SLOT_CALL( SCIPsolve(scip) );
 
    *objval = SCIPgetPrimalbound(scip);
    *bestsol = SCIPgetBestSol(scip);
 
    SLOT_ALLOC_BUFFER_ARRAY(scip, vals, nvars + 1);
-   SOLVE_CALL( *vals != NULL ? SCIP_OKAY : SCIP_NOMEMORY );
+   SLOT_ALLOC(*vals);
 
    /* SCIP would print to standard output without a file */
    if( solutionsfile != NULL )
-      SOLVE_CALL( SCIPprintBestSol(scip, solutionsfile, FALSE) );
+      SLOT_CALL( SCIPprintBestSol(scip, solutionsfile, FALSE) );
    (void)SCIPgetSolVals(scip, *bestsol, nvars, vars, *vals);
 
    closeSolveFiles(&varobjfile, &solutionsfile, &statefile);
