@@ -60,6 +60,11 @@ struct RecordCase
    double quotient;
 };
 
+static void PrintTo(const RecordCase& c, std::ostream* os)
+{
+   *os << c.var << " in the first " << c.n << " rows";
+}
+
 class ColstoreRecords : public ColstoreTest, public ::testing::WithParamInterface<RecordCase> {};
 
 }  // namespace

@@ -70,6 +70,11 @@ struct MultiplierCase
    double expected;
 };
 
+static void PrintTo(const MultiplierCase& c, std::ostream* os)
+{
+   *os << c.row << " iteration " << c.iteration << " step " << c.stepsize << "*" << c.subgradient << " dual " << c.dual;
+}
+
 class MultiplierCases : public Multiplier, public ::testing::WithParamInterface<MultiplierCase> {};
 
 }  // namespace
@@ -188,6 +193,11 @@ struct SwapCase
    std::vector<double> newsubgrad;
    double sum;
 };
+
+static void PrintTo(const SwapCase& c, std::ostream* os)
+{
+   *os << c.name;
+}
 
 class SwapUpdate : public ScipTest, public ::testing::WithParamInterface<SwapCase>
 {

@@ -48,6 +48,11 @@ struct EnumCase
    std::vector<std::vector<int>> lines;
 };
 
+static void PrintTo(const EnumCase& c, std::ostream* os)
+{
+   *os << "n=" << c.n << " i=" << c.i << " r=" << c.r;
+}
+
 class GenerateAllBinaryStrings : public ::testing::TestWithParam<EnumCase> {};
 
 TEST_P(GenerateAllBinaryStrings, PrintsTheWorkedExample)
