@@ -3,8 +3,13 @@
 
 Every instance is reproducible from its kind, size and seed.
 
-  gen_models.py gap   --vars N [--seed S] [-o FILE]
-  gen_models.py exams --vars N [--seed S] [-o FILE]
+  gen_models.py gap   --vars N [--seed S] [--cost-total T] [-o FILE]
+  gen_models.py exams --vars N [--seed S] [--cost-total T] [-o FILE]
+
+Costs are drawn as integers and then scaled so that the slot rows' cheapest costs add up to T
+(default 85; 0 keeps the integers). The relaxator steps its multipliers towards the value 90, so
+with the optimum near but below 90 its copy without slot rows has variables of negative cost and
+real work to do, at every size.
 """
 
 import argparse
@@ -53,7 +58,7 @@ def gap(nvars, rng):
         for j in range(jobs):
             v = "x_%d_%d" % (i, j)
             binaries.append(v)
-            objective.append((rng.randint(10, 50), v))
+            objective.append((rng.randint(100, 500), v))
             weight[i, j] = rng.randint(5, 25)
     for j in range(jobs):
         rows.append(("job_%d" % j, [(1, "x_%d_%d" % (i, j)) for i in range(agents)], "=", 1))
@@ -75,16 +80,16 @@ def exams(nvars, rng):
         for p in range(periods):
             v = "x_%d_%d" % (e, p)
             binaries.append(v)
-            # late periods and evening slots cost more
-            objective.append((1 + (p * 7 + e) % 11 + (p // max(1, periods // 3)), v))
+            # the exam's own preference for the period
+            objective.append((rng.randint(10, 200), v))
     for e in range(nexams):
         rows.append(("exam_%d" % e, [(1, "x_%d_%d" % (e, p)) for p in range(periods)], "=", 1))
+    # each exam shares students with one other exam
     clashes = set()
     for e in range(nexams):
-        for _ in range(2):
-            f = rng.randrange(nexams)
-            if f != e:
-                clashes.add((min(e, f), max(e, f)))
+        f = rng.randrange(nexams)
+        if f != e:
+            clashes.add((min(e, f), max(e, f)))
     for e, f in sorted(clashes):
         for p in range(periods):
             rows.append(("clash_%d_%d_%d" % (e, f, p), [(1, "x_%d_%d" % (e, p)), (1, "x_%d_%d" % (f, p))], "<=", 1))
@@ -93,15 +98,40 @@ def exams(nvars, rng):
     return "exam timetabling, %d exams, %d periods" % (nexams, periods), objective, rows, binaries
 
 
+def scale_costs(objective, rows, total):
+    """Scales the costs so that the cheapest costs of the slot rows add up to total (6 significant digits)."""
+    if total <= 0:
+        return objective
+    cost = dict((v, c) for c, v in objective)
+    cheapest = sum(min(cost[v] for _, v in terms) for _, terms, sense, rhs in rows if sense == "=" and rhs == 1)
+    if cheapest <= 0:
+        return objective
+    factor = float(total) / cheapest
+    return [(float("%.6g" % (c * factor)), v) for c, v in objective]
+
+
+def slot_nonzeros(rows):
+    """Nonzeros of the slot rows (left-hand side 1)."""
+    return sum(len(terms) for _, terms, sense, rhs in rows if sense in ("=", ">=") and rhs == 1)
+
+
+def generate(kind, nvars, seed=1, cost_total=85.0):
+    """(name, objective, rows, binaries) of one instance."""
+    rng = random.Random(seed)
+    name, objective, rows, binaries = (gap if kind == "gap" else exams)(nvars, rng)
+    return name, scale_costs(objective, rows, cost_total), rows, binaries
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("kind", choices=["gap", "exams"])
     ap.add_argument("--vars", type=int, required=True, help="about this many binary variables")
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--cost-total", type=float, default=85.0,
+                    help="scale the costs so that the slot rows' cheapest costs add up to this (0: integer costs)")
     ap.add_argument("-o", "--output", default="-")
     args = ap.parse_args()
-    rng = random.Random(args.seed)
-    name, objective, rows, binaries = (gap if args.kind == "gap" else exams)(args.vars, rng)
+    name, objective, rows, binaries = generate(args.kind, args.vars, args.seed, args.cost_total)
     out = sys.stdout if args.output == "-" else open(args.output, "w")
     write_lp(out, name, objective, rows, binaries)
     if out is not sys.stdout:
