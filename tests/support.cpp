@@ -225,9 +225,14 @@ static std::string captureFd(int target, const std::function<void()>& fn)
    return text;
 }
 
-void plainSearch(Scip* scip)
+void heuristicsOff(Scip* scip)
 {
    ASSERT_EQ(SCIPsetHeuristics(scip, SCIP_PARAMSETTING_OFF, TRUE), SCIP_OKAY);
+}
+
+void plainSearch(Scip* scip)
+{
+   heuristicsOff(scip);
    ASSERT_EQ(SCIPsetSeparating(scip, SCIP_PARAMSETTING_OFF, TRUE), SCIP_OKAY);
    ASSERT_EQ(SCIPsetBoolParam(scip, "conflict/enable", FALSE), SCIP_OKAY);
 }

@@ -69,6 +69,9 @@ protected:
    Scip* scip = nullptr;
 };
 
+/** switches SCIP's primal heuristics off, so that a tiny problem is not solved before the relaxators run */
+void heuristicsOff(Scip* scip);
+
 /** switches SCIP's heuristics, separators and conflict analysis off, so that a tiny problem reaches the
  *  relaxators at the root and the search works on exactly the rows of the file */
 void plainSearch(Scip* scip);
