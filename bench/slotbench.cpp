@@ -14,7 +14,8 @@
  * Usage: slotbench --model NAME=FILE[@ITERATIONS] ... [--time-limit SECONDS] [--workdir DIR]
  *        [Google Benchmark options]
  * Standard output is redirected to /dev/null while a model is read and solved (the relaxator and the
- * copy print their logs there); the trace files land in the working directory.
+ * copy print their logs there); the trace files land in the working directory, from which the previous
+ * measurement's trace files are removed first.
  */
 
 #include <benchmark/benchmark.h>
@@ -299,6 +300,12 @@ bool measureOnce(const Model& model, Measurement& m)
    BENCH_CALL( SCIPsetIntParam(scip, "presolving/maxrounds", 0) );
    BENCH_CALL( SCIPsetRealParam(scip, "limits/time", timelimit) );
    BENCH_CALL( SCIPreadProb(scip, model.path.c_str(), NULL) );
+
+   /* a fresh working directory: truncating the previous measurement's trace files (the copy written ten
+    * times) would charge the file system's cleanup to the relaxator's fopen */
+   for( const char* trace : {"probdata.txt", "varobjs.txt", "feasol.txt", "lowerboundfile.txt", "iter.txt", "dual.txt",
+           "subgrad.txt", "solvingfile.txt"} )
+      (void)unlink(trace);
 
    tally = Tally{};
    unattributed = 0;
