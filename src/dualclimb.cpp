@@ -83,6 +83,11 @@ struct LagrCall
    SCIP_Real*            duals;
    SCIP_Real*            subgrad;
    SCIP_Real             sumofduals;
+   std::vector<SCIP_Var*> transvars;         /**< the copy's transformed variables, by position */
+   std::vector<SCIP_Real> bestvals;          /**< values of the copy's best solution, by position */
+   std::vector<SCIP_Real> solvals;           /**< values of one stored solution, a block of positions */
+   std::vector<std::vector<int>> nonzeros;   /**< per stored solution, the positions of its non-zero values */
+   std::vector<SCIP_VarData*> records;       /**< the slot record of each variable, by position */
 };
 
 /** outcome of one iteration */
@@ -244,6 +249,11 @@ static SCIP_Retcode createVarSlotRecords(
       SLOT_PASS( relaxVardataCreate(scip, vars[v], w, call->slotscratch, count) );
    }
 
+   /* the iterations read the records once per variable and iteration: keep them at hand */
+   call->records.resize((size_t)nvars);
+   for( int v = 0; v < nvars; ++v )
+      call->records[(size_t)v] = SCIPvarGetData(vars[v]);
+
    return SCIP_OKAY;
 }
 
@@ -397,6 +407,42 @@ static SCIP_Retcode passRemainingLimits(
    return SCIP_OKAY;
 }
 
+/** lists, for every stored solution of the copy, the positions with a non-zero value, ascending */
+static SCIP_Retcode readNonzeroPositions(
+   LagrCall*             call,
+   SCIP_Sol**            sols,
+   int                   nsols
+   )
+{
+   const int blocksize = 1024;
+   size_t n = (size_t)call->nvars;
+
+   /* blocks of variables, all solutions per block: each variable's data is fetched once for all
+    * solutions rather than once per solution */
+   call->nonzeros.resize((size_t)nsols);
+   for( auto& list : call->nonzeros )
+      list.clear();
+   call->solvals.resize((size_t)blocksize);
+   for( size_t begin = 0; begin < n; begin += (size_t)blocksize )
+   {
+      int len = (int)std::min((size_t)blocksize, n - begin);
+
+      for( int i = 0; i < nsols; ++i )
+      {
+         std::vector<int>& list = call->nonzeros[(size_t)i];
+
+         SLOT_CALL( SCIPgetSolVals(call->subscip, sols[i], len, &call->transvars[begin], call->solvals.data()) );
+         for( int t = 0; t < len; ++t )
+         {
+            if( call->solvals[(size_t)t] != 0.0 )
+               list.push_back((int)begin + t);
+         }
+      }
+   }
+
+   return SCIP_OKAY;
+}
+
 /** one iteration: change the copy's costs, solve it, take the value, step the multipliers */
 static SCIP_Retcode computeLagrangianBound(
    LagrCall*             call,
@@ -405,7 +451,6 @@ static SCIP_Retcode computeLagrangianBound(
 {
    Scip* scip = call->scip;
    Scip* subscip = call->subscip;
-   SCIP_Var** vars;
    SCIP_Var** subvars;
    SCIP_Sol* bestsol;
    SCIP_Sol** sols;
@@ -418,14 +463,15 @@ static SCIP_Retcode computeLagrangianBound(
    int nsols;
    int n;
 
-   vars = SCIPgetVars(scip);
+   /* position j of both variable arrays is the same variable; the records were taken from the main
+    * instance's array when they were made */
    n = SCIPgetNVars(scip);
    subvars = SCIPgetVars(subscip);
 
    /* lower each cost by the multipliers of the slot rows that list the variable */
    for( int j = 0; j < n; ++j )
    {
-      SCIP_VarData* vardata = SCIPvarGetData(vars[j]);
+      SCIP_VarData* vardata = call->records[(size_t)j];
       SCIP_Real delta = 0.0;
 
       for( int e = 0; e < vardata->nbadconss; ++e )
@@ -447,6 +493,20 @@ static SCIP_Retcode computeLagrangianBound(
    slotTracef(call->iterfile, "number of solutions %d \n", nsols);
    printf("\n msl=%f ", SCIPgetPrimalbound(subscip));
 
+   /* the stored solutions are in the copy's transformed space: asking for the transformed variables
+    * spares SCIP the detour through the problem variable for every value */
+   call->transvars.resize((size_t)n);
+   for( int j = 0; j < n; ++j )
+   {
+      SCIP_Var* transvar = SCIPvarGetTransVar(subvars[j]);
+      call->transvars[(size_t)j] = transvar != NULL ? transvar : subvars[j];
+   }
+
+   /* the best solution's values serve the value and the subgradient */
+   call->bestvals.resize((size_t)n);
+   if( bestsol != NULL )
+      SLOT_CALL( SCIPgetSolVals(subscip, bestsol, n, call->transvars.data(), call->bestvals.data()) );
+
    lowerbound = 0.0;
    upperbound = 0.0;
    for( int i = 0; i < nsols; ++i )
@@ -461,17 +521,21 @@ static SCIP_Retcode computeLagrangianBound(
          SCIP_Real measure = 0.0;
 
          for( int j = 0; j < n; ++j )
-            measure += SCIPvarGetObj(subvars[j]) * SCIPgetSolVal(subscip, bestsol, subvars[j]);
+            measure += SCIPvarGetObj(subvars[j]) * call->bestvals[(size_t)j];
          printf("\n measure %f and sumofduals %f\n", measure, call->sumofduals);
          lowerbound = measure + call->sumofduals;
          printf("\n new lowerbound %f\n", lowerbound);
       }
 
-      for( int j = 0; j < n; ++j )
-      {
-         if( SCIPgetSolVal(subscip, sols[i], subvars[j]) != 0.0 )
-            upperbound += call->origobj[j];
-      }
+   }
+
+   /* upperbound: the saved costs of the non-zero positions of every stored solution, summed solution
+    * by solution and position by position */
+   SLOT_PASS( readNonzeroPositions(call, sols, nsols) );
+   for( int i = 0; i < nsols; ++i )
+   {
+      for( int j : call->nonzeros[(size_t)i] )
+         upperbound += call->origobj[j];
    }
    printf("\n================================upperbound %f", upperbound);
 
@@ -489,7 +553,7 @@ static SCIP_Retcode computeLagrangianBound(
 
          g = 1.0;
          for( int p = begin; p < end; ++p )
-            g -= SCIPgetSolVal(subscip, bestsol, subvars[call->listconsvarids[p]]);
+            g -= call->bestvals[(size_t)call->listconsvarids[p]];
       }
       call->subgrad[k] = g;
       sqrnorm += g * g;

@@ -297,6 +297,7 @@ SCIP_Real SCIPvarGetUbGlobal(SCIP_VAR* var);
 SCIP_VARTYPE SCIPvarGetType(SCIP_VAR* var);
 SCIP_Bool SCIPvarIsIntegral(SCIP_VAR* var);
 SCIP_Bool SCIPvarIsNegated(SCIP_VAR* var);
+SCIP_VAR* SCIPvarGetTransVar(SCIP_VAR* var);
 SCIP_VARDATA* SCIPvarGetData(SCIP_VAR* var);
 void SCIPvarSetData(SCIP_VAR* var, SCIP_VARDATA* vardata);
 

@@ -160,7 +160,8 @@ SCIP_Retcode SCIPcreateprobdata(
             (*startconsids)[istart] = c;
             arrangedgoodconss[istart] = c;
             ++istart;
-            slotTracef(log, "%d ", len);
+            slotTraceInt(log, len);
+            slotTracePuts(log, " ");
          }
       }
    }
@@ -184,7 +185,8 @@ SCIP_Retcode SCIPcreateprobdata(
       if( SCIPconsGetLhs(scip, conss[c], &success) != minusinf )
          continue;
 
-      slotTracef(log, "%s->", SCIPconsGetName(conss[c]));
+      slotTracePuts(log, SCIPconsGetName(conss[c]));
+      slotTracePuts(log, "->");
       SLOT_CALL( SCIPgetConsNVars(scip, conss[c], &len, &success) );
       SLOT_CALL( SCIPgetConsVars(scip, conss[c], goodvarbuf, len, &success) );
       if( !success )
@@ -193,7 +195,11 @@ SCIP_Retcode SCIPcreateprobdata(
       {
          int w = varIndexOf(goodvarbuf[k], baseindex);
 
-         slotTracef(log, "(%s in %d)", SCIPvarGetName(goodvarbuf[k]), w);
+         slotTracePuts(log, "(");
+         slotTracePuts(log, SCIPvarGetName(goodvarbuf[k]));
+         slotTracePuts(log, " in ");
+         slotTraceInt(log, w);
+         slotTracePuts(log, ")");
          /* a negated variable or one out of array order has no entry to write */
          if( w >= 0 && w < nvars )
             varinwhichgoodconss[w] = c;
@@ -222,11 +228,14 @@ SCIP_Retcode SCIPcreateprobdata(
       if( !success )
          abort();
       listnconsvars[s] = len;
-      slotTracef(log, " %d ", len);
+      slotTracePuts(log, " ");
+      slotTraceInt(log, len);
+      slotTracePuts(log, " ");
       for( int k = 0; k < len; ++k )
       {
          listconsvarids[fill++] = varIndexOf((*consvarbuf)[k], baseindex);
-         slotTracef(log, "%s ", SCIPvarGetName((*consvarbuf)[k]));
+         slotTracePuts(log, SCIPvarGetName((*consvarbuf)[k]));
+         slotTracePuts(log, " ");
       }
    }
 

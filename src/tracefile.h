@@ -8,6 +8,7 @@
 #ifndef SLOTSOLVE_TRACEFILE_H
 #define SLOTSOLVE_TRACEFILE_H
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
@@ -34,6 +35,23 @@ static inline void slotTracef(FILE* file, const char* format, ...)
    va_start(ap, format);
    vfprintf(file, format, ap);
    va_end(ap);
+}
+
+/** writes a text as it stands; the per-item logs of large problems avoid printf's format parsing */
+static inline void slotTracePuts(FILE* file, const char* text)
+{
+   if( file != NULL )
+      fputs(text, file);
+}
+
+/** writes an int as "%d" would */
+static inline void slotTraceInt(FILE* file, int value)
+{
+   char buf[16];
+   std::to_chars_result res = std::to_chars(buf, buf + sizeof(buf), value);
+
+   if( file != NULL )
+      fwrite(buf, 1, (size_t)(res.ptr - buf), file);
 }
 
 static inline void slotTraceClose(FILE** file)
