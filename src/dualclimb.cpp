@@ -407,13 +407,17 @@ static SCIP_Retcode passRemainingLimits(
    return SCIP_OKAY;
 }
 
-/** lists, for every stored solution of the copy, the positions with a non-zero value, ascending */
-static SCIP_Retcode readNonzeroPositions(
+/** lists, for every stored solution of the copy, the positions with a non-zero value, ascending, and
+ *  keeps the values of the best solution */
+static SCIP_Retcode readSolutionValues(
    LagrCall*             call,
+   SCIP_Sol*             bestsol,
    SCIP_Sol**            sols,
    int                   nsols
    )
 {
+   bool bestamongsols = false;
+
    const int blocksize = 1024;
    size_t n = (size_t)call->nvars;
 
@@ -423,6 +427,11 @@ static SCIP_Retcode readNonzeroPositions(
    for( auto& list : call->nonzeros )
       list.clear();
    call->solvals.resize((size_t)blocksize);
+   call->bestvals.assign(n, 0.0);
+   for( int i = 0; i < nsols; ++i )
+      bestamongsols = bestamongsols || sols[i] == bestsol;
+   if( bestsol != NULL && !bestamongsols )
+      SLOT_CALL( SCIPgetSolVals(call->subscip, bestsol, (int)n, call->transvars.data(), call->bestvals.data()) );
    for( size_t begin = 0; begin < n; begin += (size_t)blocksize )
    {
       int len = (int)std::min((size_t)blocksize, n - begin);
@@ -437,6 +446,8 @@ static SCIP_Retcode readNonzeroPositions(
             if( call->solvals[(size_t)t] != 0.0 )
                list.push_back((int)begin + t);
          }
+         if( sols[i] == bestsol )
+            std::copy(call->solvals.begin(), call->solvals.begin() + len, call->bestvals.begin() + (long)begin);
       }
    }
 
@@ -502,10 +513,8 @@ static SCIP_Retcode computeLagrangianBound(
       call->transvars[(size_t)j] = transvar != NULL ? transvar : subvars[j];
    }
 
-   /* the best solution's values serve the value and the subgradient */
-   call->bestvals.resize((size_t)n);
-   if( bestsol != NULL )
-      SLOT_CALL( SCIPgetSolVals(subscip, bestsol, n, call->transvars.data(), call->bestvals.data()) );
+   /* the best solution's values serve the value and the subgradient, the others the upperbound */
+   SLOT_PASS( readSolutionValues(call, bestsol, sols, nsols) );
 
    lowerbound = 0.0;
    upperbound = 0.0;
@@ -526,12 +535,10 @@ static SCIP_Retcode computeLagrangianBound(
          lowerbound = measure + call->sumofduals;
          printf("\n new lowerbound %f\n", lowerbound);
       }
-
    }
 
    /* upperbound: the saved costs of the non-zero positions of every stored solution, summed solution
     * by solution and position by position */
-   SLOT_PASS( readNonzeroPositions(call, sols, nsols) );
    for( int i = 0; i < nsols; ++i )
    {
       for( int j : call->nonzeros[(size_t)i] )
