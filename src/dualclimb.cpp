@@ -8,6 +8,7 @@
  * cannot be dualised soundly keeps its multiplier at zero.
  */
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

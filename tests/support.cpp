@@ -244,25 +244,7 @@ std::string captureStderr(const std::function<void()>& fn)
 
 std::string captureStdout(const std::function<void()>& fn)
 {
-   char name[] = "/tmp/slottest-capXXXXXX";
-   int fd = mkstemp(name);
-   int saved;
-   std::string text;
-
-   fflush(stdout);
-   std::cout.flush();
-   saved = dup(1);
-   dup2(fd, 1);
-   fn();
-   fflush(stdout);
-   std::cout.flush();
-   dup2(saved, 1);
-   close(saved);
-   lseek(fd, 0, SEEK_SET);
-   text = slurpFd(fd);
-   close(fd);
-   unlink(name);
-   return text;
+   return captureFd(1, fn);
 }
 
 }  // namespace slottest
