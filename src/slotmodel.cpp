@@ -52,6 +52,23 @@ static int varIndexOf(SCIP_Var* var, int baseindex)
    return SCIPvarGetIndex(var) - baseindex;
 }
 
+/** a record with every field empty */
+static void clearProbdata(SCIP_ProbData* probdata)
+{
+   probdata->conss = NULL;
+   probdata->vars = NULL;
+   probdata->slotvarids = NULL;
+   probdata->nslotconss = 0;
+   probdata->nvars = 0;
+   probdata->allnconsvars = 0;
+   probdata->listnconsvars = NULL;
+   probdata->listconsvarids = NULL;
+   probdata->listincreasing = NULL;
+   probdata->storenconsvars = NULL;
+   probdata->arrangedgoodconss = NULL;
+   probdata->varinwhichgoodconss = NULL;
+}
+
 /** orders the start rows by length; ties keep ascending position, as the adjacent-swap passes would */
 static void sortStartRowsByLength(int* lengths, int* positions, int nstart)
 {
@@ -249,11 +266,8 @@ SCIP_Retcode SCIPcreateprobdata(
 
    SLOT_ALLOC_MEMORY(probdata);
    SLOT_ALLOC(*probdata);
-   (*probdata)->conss = NULL;
-   (*probdata)->vars = NULL;
-   (*probdata)->slotvarids = NULL;
+   clearProbdata(*probdata);
    (*probdata)->nslotconss = nslot;
-   (*probdata)->nvars = 0;
    (*probdata)->allnconsvars = allnconsvars;
    (*probdata)->listnconsvars = listnconsvars;
    (*probdata)->listconsvarids = listconsvarids;
@@ -351,18 +365,7 @@ SCIP_Retcode probdataCreate(
 {
    SLOT_ALLOC_BLOCK(scip, probdata);
    SLOT_ALLOC(*probdata);
-   (*probdata)->conss = NULL;
-   (*probdata)->vars = NULL;
-   (*probdata)->slotvarids = NULL;
-   (*probdata)->nslotconss = 0;
-   (*probdata)->nvars = 0;
-   (*probdata)->allnconsvars = 0;
-   (*probdata)->listnconsvars = NULL;
-   (*probdata)->listconsvarids = NULL;
-   (*probdata)->listincreasing = NULL;
-   (*probdata)->storenconsvars = NULL;
-   (*probdata)->arrangedgoodconss = NULL;
-   (*probdata)->varinwhichgoodconss = NULL;
+   clearProbdata(*probdata);
 
    /* an empty array may come as NULL; the copy is then an empty block all the same */
    if( conss != NULL )
