@@ -162,6 +162,16 @@ enum SCIP_Objsense
 };
 typedef enum SCIP_Objsense SCIP_OBJSENSE;
 
+/** parameter settings of the emphasis setters (type_paramset.h) */
+enum SCIP_ParamSetting
+{
+   SCIP_PARAMSETTING_DEFAULT    = 0,
+   SCIP_PARAMSETTING_AGGRESSIVE = 1,
+   SCIP_PARAMSETTING_FAST       = 2,
+   SCIP_PARAMSETTING_OFF        = 3
+};
+typedef enum SCIP_ParamSetting SCIP_PARAMSETTING;
+
 /** variable types (type_var.h) */
 enum SCIP_Vartype
 {
@@ -240,6 +250,8 @@ SCIP_RETCODE SCIPsetRealParam(SCIP* scip, const char* name, SCIP_Real value);
 SCIP_RETCODE SCIPgetRealParam(SCIP* scip, const char* name, SCIP_Real* value);
 SCIP_RETCODE SCIPsetBoolParam(SCIP* scip, const char* name, SCIP_Bool value);
 SCIP_RETCODE SCIPsetLongintParam(SCIP* scip, const char* name, SCIP_Longint value);
+SCIP_RETCODE SCIPsetHeuristics(SCIP* scip, SCIP_PARAMSETTING paramsetting, SCIP_Bool quiet);
+SCIP_RETCODE SCIPsetSeparating(SCIP* scip, SCIP_PARAMSETTING paramsetting, SCIP_Bool quiet);
 
 /*
  * relaxators (scip_relax.h, pub_relax.h)
@@ -356,7 +368,9 @@ SCIP_Real SCIPgetSolvingTime(SCIP* scip);
 int SCIPgetDepth(SCIP* scip);
 SCIP_NODE* SCIPgetCurrentNode(SCIP* scip);
 SCIP_Longint SCIPnodeGetNumber(SCIP_NODE* node);
+SCIP_Real SCIPnodeGetLowerbound(SCIP_NODE* node);
 SCIP_Longint SCIPgetNNodes(SCIP* scip);
+SCIP_Longint SCIPgetNLPIterations(SCIP* scip);
 
 SCIP_SOL* SCIPgetBestSol(SCIP* scip);
 SCIP_SOL** SCIPgetSols(SCIP* scip);
@@ -364,6 +378,7 @@ int SCIPgetNSols(SCIP* scip);
 SCIP_Real SCIPgetSolVal(SCIP* scip, SCIP_SOL* sol, SCIP_VAR* var);
 SCIP_RETCODE SCIPgetSolVals(SCIP* scip, SCIP_SOL* sol, int nvars, SCIP_VAR** vars, SCIP_Real* vals);
 SCIP_Real SCIPgetSolOrigObj(SCIP* scip, SCIP_SOL* sol);
+SCIP_Real SCIPgetSolTransObj(SCIP* scip, SCIP_SOL* sol);
 SCIP_RETCODE SCIPprintSol(SCIP* scip, SCIP_SOL* sol, FILE* file, SCIP_Bool printzeros);
 SCIP_RETCODE SCIPprintBestSol(SCIP* scip, FILE* file, SCIP_Bool printzeros);
 SCIP_RETCODE SCIPcreateSol(SCIP* scip, SCIP_SOL** sol, SCIP_HEUR* heur);

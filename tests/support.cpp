@@ -14,19 +14,6 @@
 #include <iostream>
 #include <sstream>
 
-#ifndef SLOTSOLVE_WITH_SCIP_HEADERS
-extern "C" {
-enum SCIP_ParamSetting
-{
-   SCIP_PARAMSETTING_DEFAULT    = 0,
-   SCIP_PARAMSETTING_AGGRESSIVE = 1,
-   SCIP_PARAMSETTING_FAST       = 2,
-   SCIP_PARAMSETTING_OFF        = 3
-};
-SCIP_RETCODE SCIPsetHeuristics(SCIP* scip, enum SCIP_ParamSetting paramsetting, SCIP_Bool quiet);
-SCIP_RETCODE SCIPsetSeparating(SCIP* scip, enum SCIP_ParamSetting paramsetting, SCIP_Bool quiet);
-}
-#endif
 
 namespace slottest {
 

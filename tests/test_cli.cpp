@@ -8,9 +8,6 @@
 #include "support.h"
 #include "dualclimb.h"
 
-#ifndef SLOTSOLVE_WITH_SCIP_HEADERS
-extern "C" SCIP_Longint SCIPgetNLPIterations(SCIP* scip);
-#endif
 
 using namespace slottest;
 

@@ -13,10 +13,6 @@
 #include "support.h"
 #include "dualclimb.h"
 
-#ifndef SLOTSOLVE_WITH_SCIP_HEADERS
-extern "C" SCIP_Real SCIPnodeGetLowerbound(SCIP_NODE* node);
-extern "C" SCIP_Real SCIPgetSolTransObj(SCIP* scip, SCIP_SOL* sol);
-#endif
 
 using namespace slottest;
 
