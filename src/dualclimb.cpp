@@ -56,7 +56,6 @@ struct SCIP_RelaxData
 struct LagrCall
 {
    Scip*                 scip;
-   SCIP_Relax*           relax;
    int                   nvars;
    SCIP_Var**            vars;
    SCIP_ProbData*        probdata;
@@ -268,7 +267,7 @@ static int markDualisableSlotRows(
    LagrCall*             call
    )
 {
-   Scip* scip = call->scip;
+   int baseindex = call->nvars > 0 ? SCIPvarGetIndex(call->vars[0]) : 0;
    int nundualisable = 0;
 
    call->dualisable.assign((size_t)call->nslotconss, 1);
@@ -289,7 +288,7 @@ static int markDualisableSlotRows(
          }
          var = call->vars[w];
          /* SCIP 10 counts implied-integral continuous variables as integral; only declared ones are sure */
-         if( SCIPvarGetIndex(var) - SCIPvarGetIndex(call->vars[0]) != w
+         if( SCIPvarGetIndex(var) - baseindex != w
             || (SCIPvarGetType(var) != SCIP_VARTYPE_BINARY && SCIPvarGetType(var) != SCIP_VARTYPE_INTEGER)
             || SCIPvarGetLbGlobal(var) < 0.0 )
          {
@@ -300,7 +299,6 @@ static int markDualisableSlotRows(
       if( !call->dualisable[(size_t)k] )
          ++nundualisable;
    }
-   (void)scip;
 
    return nundualisable;
 }
@@ -665,7 +663,6 @@ static SCIP_DECL_RELAXEXEC(relaxExeclagr)
    *result = SCIP_SUCCESS;
 
    call.scip = scip;
-   call.relax = relax;
    call.nvars = SCIPgetNVars(scip);
    call.vars = SCIPgetVars(scip);
 

@@ -486,25 +486,24 @@ int SCIPgetSubgradients(Scip* scip, int n, int* a, int* b, int* c, int* d)
 }
 
 /** name of the slot row at slot position s: the (s+1)-th row with left-hand side 1.0, as the builder numbers
- *  them; "?" when there is none */
-static const char* slotConsName(Scip* scip, int s)
+ *  them; "?" when there is none. The slot rows are collected once, at the first name asked for. */
+static const char* slotConsName(Scip* scip, std::vector<SCIP_Cons*>& slotconss, bool& collected, int s)
 {
-   SCIP_Cons** conss = SCIPgetConss(scip);
-   int nconss = SCIPgetNConss(scip);
-   int seen = 0;
-
-   for( int c = 0; c < nconss && s >= 0; ++c )
+   if( !collected )
    {
-      SCIP_Bool success;
+      SCIP_Cons** conss = SCIPgetConss(scip);
+      int nconss = SCIPgetNConss(scip);
 
-      if( SCIPconsGetLhs(scip, conss[c], &success) == 1.0 )
+      for( int c = 0; c < nconss; ++c )
       {
-         if( seen == s )
-            return SCIPconsGetName(conss[c]);
-         ++seen;
+         SCIP_Bool success;
+
+         if( SCIPconsGetLhs(scip, conss[c], &success) == 1.0 )
+            slotconss.push_back(conss[c]);
       }
+      collected = true;
    }
-   return "?";
+   return s >= 0 && (size_t)s < slotconss.size() ? SCIPconsGetName(slotconss[(size_t)s]) : "?";
 }
 
 SCIP_Retcode SCIPsetdualmultipliers(
@@ -524,6 +523,8 @@ SCIP_Retcode SCIPsetdualmultipliers(
    FILE**                file
    )
 {
+   std::vector<SCIP_Cons*> slotconss;
+   bool slotconsscollected = false;
    SCIP_Var** vars;
    SCIP_Var** subvars;
    int nvars;
@@ -604,7 +605,8 @@ SCIP_Retcode SCIPsetdualmultipliers(
             if( s < 0 || s >= nslotconss )
                continue;
             subgrad[s] = share;
-            slotTracef(*file, "\n*%s*in**%s**%f**", SCIPconsGetName(cons), slotConsName(scip, s), share);
+            slotTracef(*file, "\n*%s*in**%s**%f**", SCIPconsGetName(cons),
+               slotConsName(scip, slotconss, slotconsscollected, s), share);
          }
       }
    }
@@ -625,7 +627,6 @@ SCIP_Retcode SCIPsetdualmultipliers(
 
 /** conflict scan of the variable under examination (variable index w) over its slot rows */
 static void repairConflictScan(
-   Scip*                 scip,
    SCIP_Var**            vars,
    int                   nvars,
    int                   baseindex,
@@ -641,8 +642,6 @@ static void repairConflictScan(
    FILE*                 file
    )
 {
-   (void)scip;
-
    for( int e = 0; e < nslots; ++e )
    {
       int s = slots[e];
@@ -767,7 +766,7 @@ SCIP_Retcode SCIPgetFeasUpperbound(
             st[w] = 1;
          else
          {
-            repairConflictScan(scip, vars, nvars, baseindex, w, slots, nslots, nslotconss, listincreasing,
+            repairConflictScan(vars, nvars, baseindex, w, slots, nslots, nslotconss, listincreasing,
                listnconsvars, listconsvarids, st, weight, *file);
             if( st[w] == 0 )
                continue;
