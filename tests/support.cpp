@@ -74,6 +74,18 @@ RunResult runSlotsolve(const std::vector<std::string>& args, const std::string& 
    return res;
 }
 
+std::vector<std::string> commandArgs(const std::vector<std::string>& commands)
+{
+   std::vector<std::string> args;
+
+   for( const auto& c : commands )
+   {
+      args.push_back("-c");
+      args.push_back(c);
+   }
+   return args;
+}
+
 std::string readFile(const std::string& path)
 {
    std::ifstream in(path, std::ios::binary);

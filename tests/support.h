@@ -20,6 +20,9 @@ struct RunResult
    std::string err;     // standard error
 };
 
+/** the shell commands as slotsolve arguments: "-c" before each */
+std::vector<std::string> commandArgs(const std::vector<std::string>& commands);
+
 /** runs slotsolve with the given arguments in directory dir (stdin from /dev/null) */
 RunResult runSlotsolve(const std::vector<std::string>& args, const std::string& dir);
 

@@ -19,19 +19,11 @@ const std::string kAssignment = std::string(SLOTSOLVE_EXAMPLES) + "/assignment.l
 /** commands that make the relaxator run on a tiny problem and then solve it */
 std::vector<std::string> solveCommands(const std::string& problem, const std::vector<std::string>& settings = {})
 {
-   std::vector<std::string> args = {"-c", "set heuristics emphasis off"};
+   std::vector<std::string> commands = {"set heuristics emphasis off"};
 
-   for( const auto& s : settings )
-   {
-      args.push_back("-c");
-      args.push_back(s);
-   }
-   for( const std::string& c : {"read " + problem, std::string("optimize"), std::string("quit")} )
-   {
-      args.push_back("-c");
-      args.push_back(c);
-   }
-   return args;
+   commands.insert(commands.end(), settings.begin(), settings.end());
+   commands.insert(commands.end(), {"read " + problem, "optimize", "quit"});
+   return commandArgs(commands);
 }
 
 struct ExitCase

@@ -18,15 +18,12 @@ const char* kAllTraceFiles[] = {"probdata.txt", "varobjs.txt", "feasol.txt", "lo
 /** solves a problem with the relaxator running at the root on exactly the file's rows */
 std::vector<std::string> solveArgs(const std::vector<std::string>& reads)
 {
-   std::vector<std::string> args = {"-c", "set heuristics emphasis off", "-c", "set conflict enable FALSE"};
+   std::vector<std::string> commands = {"set heuristics emphasis off", "set conflict enable FALSE"};
 
    for( const auto& r : reads )
-   {
-      args.push_back("-c");
-      args.push_back("read " + r);
-   }
-   args.insert(args.end(), {"-c", "optimize", "-c", "quit"});
-   return args;
+      commands.push_back("read " + r);
+   commands.insert(commands.end(), {"optimize", "quit"});
+   return commandArgs(commands);
 }
 
 struct FrameCase

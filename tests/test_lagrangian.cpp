@@ -25,15 +25,11 @@ namespace {
 /** arguments that solve problem files with the relaxator running at the root on exactly the files' rows */
 std::vector<std::string> solveArgs(const std::string& problem, const std::vector<std::string>& extra = {})
 {
-   std::vector<std::string> args = {"-c", "set heuristics emphasis off", "-c", "set conflict enable FALSE"};
+   std::vector<std::string> commands = {"set heuristics emphasis off", "set conflict enable FALSE"};
 
-   for( const auto& e : extra )
-   {
-      args.push_back("-c");
-      args.push_back(e);
-   }
-   args.insert(args.end(), {"-c", "read " + problem, "-c", "optimize", "-c", "quit"});
-   return args;
+   commands.insert(commands.end(), extra.begin(), extra.end());
+   commands.insert(commands.end(), {"read " + problem, "optimize", "quit"});
+   return commandArgs(commands);
 }
 
 /** the values of all lines of a text that start with the prefix, in order */
