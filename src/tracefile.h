@@ -48,10 +48,12 @@ static inline void slotTracePuts(FILE* file, const char* text)
 static inline void slotTraceInt(FILE* file, int value)
 {
    char buf[16];
-   std::to_chars_result res = std::to_chars(buf, buf + sizeof(buf), value);
+   std::to_chars_result res;
 
-   if( file != NULL )
-      fwrite(buf, 1, (size_t)(res.ptr - buf), file);
+   if( file == NULL )
+      return;
+   res = std::to_chars(buf, buf + sizeof(buf), value);
+   fwrite(buf, 1, (size_t)(res.ptr - buf), file);
 }
 
 static inline void slotTraceClose(FILE** file)
