@@ -49,17 +49,15 @@ static colstore::SCIP_VarData* record(::SCIP_VarData* vardata)
 #define COLSTORE_CALL(x)                                                               \
    do                                                                                  \
    {                                                                                   \
-      SCIP_RETCODE _restat_ = (x);                                                     \
+      SCIP_RETCODE _restat_ = SLOT_CHECK(x);                                           \
       if( _restat_ != SCIP_OKAY )                                                      \
       {                                                                                \
-         SLOT_REPORT(_restat_);                                                        \
          retcode = _restat_;                                                           \
          goto TERMINATE;                                                               \
       }                                                                                \
    }                                                                                   \
    while( 0 )
 
-#define COLSTORE_ALLOC(ptr) COLSTORE_CALL( (ptr) != NULL ? SCIP_OKAY : SCIP_NOMEMORY )
 
 /*
  * Interface methods
@@ -90,8 +88,7 @@ SCIP_Retcode SCIPvardataCreateLagrangian(
    minusinf = -SCIPinfinity(scip);
 
    room = nconss > 0 ? nconss : 0;
-   SLOT_ALLOC_BUFFER_ARRAY(scip, &positions, room);
-   COLSTORE_ALLOC(positions);
+   COLSTORE_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &positions, room) );
 
    count = 0;
    for( int i = 0; i < nconss; ++i )
@@ -106,8 +103,7 @@ SCIP_Retcode SCIPvardataCreateLagrangian(
       if( !success )
          abort();
 
-      SLOT_ALLOC_BUFFER_ARRAY(scip, &consvars, nconsvars);
-      COLSTORE_ALLOC(consvars);
+      COLSTORE_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &consvars, nconsvars) );
       COLSTORE_CALL( SCIPgetConsVars(scip, conss[i], consvars, nconsvars, &success) );
       if( !success )
          abort();
@@ -121,22 +117,19 @@ SCIP_Retcode SCIPvardataCreateLagrangian(
          if( count == room )
          {
             room = 2 * room + 1;
-            SLOT_REALLOC_BUFFER_ARRAY(scip, &positions, room);
-            COLSTORE_ALLOC(positions);
+            COLSTORE_CALL( SLOT_REALLOC_BUFFER_ARRAY(scip, &positions, room) );
          }
          positions[count++] = i;
       }
       SLOT_FREE_BUFFER(scip, &consvars);
    }
 
-   SLOT_ALLOC_BLOCK(scip, &newdata);
-   COLSTORE_ALLOC(newdata);
+   COLSTORE_CALL( SLOT_ALLOC_BLOCK(scip, &newdata) );
    newdata->slotconss = NULL;
    newdata->nvarslotconss = count;
    newdata->quotient = count != 0 ? SCIPvarGetObj(*var) / (double)count : COLSTORE_NOQUOTIENT;
    newdata->varid = varid;
-   SLOT_DUPLICATE_BLOCK_ARRAY(scip, &newdata->consids, positions, count);
-   COLSTORE_ALLOC(newdata->consids);
+   COLSTORE_CALL( SLOT_DUPLICATE_BLOCK_ARRAY(scip, &newdata->consids, positions, count) );
 
    SCIPvarSetData(*var, reinterpret_cast<::SCIP_VarData*>(newdata));
    newdata = NULL;

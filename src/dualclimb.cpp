@@ -203,11 +203,10 @@ static SCIP_Retcode relaxVardataCreate(
 {
    SCIP_VarData* vardata;
 
-   SLOT_ALLOC_BLOCK(scip, &vardata);
-   SLOT_ALLOC(vardata);
-   SLOT_DUPLICATE_BLOCK_ARRAY(scip, &vardata->consscontainingvar, slotscratch, count);
+   SLOT_CALL( SLOT_ALLOC_BLOCK(scip, &vardata) );
+   vardata->consscontainingvar = NULL;
    if( count > 0 )
-      SLOT_ALLOC(vardata->consscontainingvar);
+      SLOT_CALL( SLOT_DUPLICATE_BLOCK_ARRAY(scip, &vardata->consscontainingvar, slotscratch, count) );
    vardata->nbadconss = count;
    vardata->varindex = varindex;
    SCIPvarSetData(var, vardata);
@@ -236,8 +235,7 @@ static SCIP_Retcode createVarSlotRecords(
       maxcount = std::max(maxcount, start[(size_t)v + 1] - start[(size_t)v]);
    if( maxcount > call->slotscratchsize )
    {
-      SLOT_REALLOC_BUFFER_ARRAY(scip, &call->slotscratch, maxcount);
-      SLOT_ALLOC(call->slotscratch);
+      SLOT_CALL( SLOT_REALLOC_BUFFER_ARRAY(scip, &call->slotscratch, maxcount) );
       call->slotscratchsize = maxcount;
    }
 
@@ -338,10 +336,8 @@ static SCIP_Retcode createSubproblem(
    call->subgradfile = slotTraceOpen(scip, "subgrad.txt", "wr");
    call->solvingfile = slotTraceOpen(scip, "solvingfile.txt", "wr");
 
-   SLOT_ALLOC_BUFFER_ARRAY(call->subscip, &call->duals, call->nslotconss);
-   SLOT_ALLOC(call->duals);
-   SLOT_ALLOC_BUFFER_ARRAY(call->subscip, &call->subgrad, call->nslotconss);
-   SLOT_ALLOC(call->subgrad);
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(call->subscip, &call->duals, call->nslotconss) );
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(call->subscip, &call->subgrad, call->nslotconss) );
    call->sumofduals = 0.0;
    for( int k = 0; k < call->nslotconss; ++k )
    {
@@ -674,16 +670,14 @@ static SCIP_DECL_RELAXEXEC(relaxExeclagr)
    call.listconsvarids = SCIPlistconsvarids(call.probdata);
    call.listincreasing = SCIPlistincreasing(call.probdata);
 
-   SLOT_ALLOC_BUFFER_ARRAY(scip, &call.slotscratch, call.nslotconss);
-   SLOT_ALLOC(call.slotscratch);
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &call.slotscratch, call.nslotconss) );
    call.slotscratchsize = call.nslotconss;
 
    call.varobjsfile = slotTraceOpen(scip, "varobjs.txt", "wr");
 
    SLOT_PASS( createVarSlotRecords(&call, call.nvars > 0 ? call.vars[0] : NULL) );
 
-   SLOT_ALLOC_BUFFER_ARRAY(scip, &call.origobj, call.nvars);
-   SLOT_ALLOC(call.origobj);
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &call.origobj, call.nvars) );
    for( int j = 0; j < call.nvars; ++j )
       call.origobj[j] = SCIPvarGetObj(call.vars[j]);
 
@@ -728,8 +722,7 @@ extern "C" SCIP_Retcode SCIPincludeRelaxlagrangian(Scip* scip)
    SCIP_Relax* relax = NULL;
    SCIP_RelaxData* relaxdata;
 
-   SLOT_ALLOC_BLOCK(scip, &relaxdata);
-   SLOT_ALLOC(relaxdata);
+   SLOT_CALL( SLOT_ALLOC_BLOCK(scip, &relaxdata) );
    relaxdata->lastnode = -1;
 
    SLOT_CALL( SCIPincludeRelaxBasic(scip, &relax, RELAX_NAME, RELAX_DESC, RELAX_PRIORITY, RELAX_FREQ, relaxExeclagr,

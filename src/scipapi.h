@@ -391,7 +391,6 @@ SCIP_RETCODE SCIPfreeSol(SCIP* scip, SCIP_SOL** sol);
 
 #endif /* SLOTSOLVE_WITH_SCIP_HEADERS */
 
-#include <type_traits>
 
 /*
  * checking and memory macros shared by the modules
@@ -400,17 +399,27 @@ SCIP_RETCODE SCIPfreeSol(SCIP* scip, SCIP_SOL** sol);
  * its memory requests pass to SCIP's memory layer) before using them.
  */
 
+/** check a call in a routine that cannot return the code at once: a failure is reported with the call's
+ *  line, and the code is the expression's value */
+#define SLOT_CHECK(x) slotCheck((x), SLOT_SOURCE, __LINE__)
+
+static inline SCIP_RETCODE slotCheck(SCIP_RETCODE code, const char* source, int line)
+{
+   if( code != SCIP_OKAY )
+   {
+      SCIPmessagePrintErrorHeader(source, line);
+      SCIPmessagePrintError("Error <%d> in function call\n", (int)code);
+   }
+   return code;
+}
+
 /** check a SCIP call: on failure print SCIP's error header with the module's name and line, pass the code on */
 #define SLOT_CALL(x)                                                                   \
    do                                                                                  \
    {                                                                                   \
-      SCIP_RETCODE _restat_ = (x);                                                     \
+      SCIP_RETCODE _restat_ = SLOT_CHECK(x);                                           \
       if( _restat_ != SCIP_OKAY )                                                      \
-      {                                                                                \
-         SCIPmessagePrintErrorHeader(SLOT_SOURCE, __LINE__);                           \
-         SCIPmessagePrintError("Error <%d> in function call\n", (int)_restat_);        \
          return _restat_;                                                              \
-      }                                                                                \
    }                                                                                   \
    while( 0 )
 
@@ -424,40 +433,48 @@ SCIP_RETCODE SCIPfreeSol(SCIP* scip, SCIP_SOL** sol);
    }                                                                                   \
    while( 0 )
 
-/** report an error code the same way without returning (for routines whose result is not a return code) */
-#define SLOT_REPORT(code)                                                              \
-   do                                                                                  \
-   {                                                                                   \
-      SCIPmessagePrintErrorHeader(SLOT_SOURCE, __LINE__);                              \
-      SCIPmessagePrintError("Error <%d> in function call\n", (int)(code));             \
-   }                                                                                   \
-   while( 0 )
+/* Memory requests yield SCIP's return code, as SCIP's own allocation macros do, so that a request and
+ * its check are one statement, SLOT_CALL( SLOT_ALLOC_...(...) ), and a failure is reported with the
+ * request's line. A failed allocation gives SCIP's out-of-memory code -1. */
 
-/** a failed allocation is reported like a failed call with SCIP's out-of-memory code */
-#define SLOT_ALLOC(ptr) SLOT_CALL( (ptr) != NULL ? SCIP_OKAY : SCIP_NOMEMORY )
+template<typename T>
+static inline SCIP_RETCODE slotTakeMemory(T** ptr, void* mem)
+{
+   *ptr = static_cast<T*>(mem);
+   return mem != NULL ? SCIP_OKAY : SCIP_NOMEMORY;
+}
+
+/** a failed growth leaves the old array in place, for its owner to give back */
+template<typename T>
+static inline SCIP_RETCODE slotTakeGrownMemory(T** ptr, void* mem)
+{
+   if( mem == NULL )
+      return SCIP_NOMEMORY;
+   *ptr = static_cast<T*>(mem);
+   return SCIP_OKAY;
+}
 
 #define SLOT_ALLOC_BUFFER_ARRAY(scip, ptr, num)                                        \
-   ( *(ptr) = static_cast<std::remove_reference_t<decltype(*(ptr))>>(BMSallocBufferMemoryArray_call(SCIPbuffer(scip), \
-        (size_t)(num), sizeof(**(ptr)), SLOT_MEMFILE, __LINE__)) )
+   slotTakeMemory((ptr), BMSallocBufferMemoryArray_call(SCIPbuffer(scip), (size_t)(num), sizeof(**(ptr)), \
+         SLOT_MEMFILE, __LINE__))
 #define SLOT_REALLOC_BUFFER_ARRAY(scip, ptr, num)                                      \
-   ( *(ptr) = static_cast<std::remove_reference_t<decltype(*(ptr))>>(BMSreallocBufferMemoryArray_call(SCIPbuffer(scip), \
-        (void*)*(ptr), (size_t)(num), sizeof(**(ptr)), SLOT_MEMFILE, __LINE__)) )
+   slotTakeGrownMemory((ptr), BMSreallocBufferMemoryArray_call(SCIPbuffer(scip), (void*)*(ptr), (size_t)(num), \
+         sizeof(**(ptr)), SLOT_MEMFILE, __LINE__))
 #define SLOT_FREE_BUFFER(scip, ptr)                                                    \
    BMSfreeBufferMemoryNull_call(SCIPbuffer(scip), (void**)(ptr), SLOT_MEMFILE, __LINE__)
 #define SLOT_ALLOC_BLOCK(scip, ptr)                                                    \
-   ( *(ptr) = static_cast<std::remove_reference_t<decltype(*(ptr))>>(BMSallocBlockMemory_call(SCIPblkmem(scip), \
-        sizeof(**(ptr)), SLOT_MEMFILE, __LINE__)) )
+   slotTakeMemory((ptr), BMSallocBlockMemory_call(SCIPblkmem(scip), sizeof(**(ptr)), SLOT_MEMFILE, __LINE__))
 #define SLOT_ALLOC_BLOCK_ARRAY(scip, ptr, num)                                         \
-   ( *(ptr) = static_cast<std::remove_reference_t<decltype(*(ptr))>>(BMSallocBlockMemoryArray_call(SCIPblkmem(scip), \
-        (size_t)(num), sizeof(**(ptr)), SLOT_MEMFILE, __LINE__)) )
+   slotTakeMemory((ptr), BMSallocBlockMemoryArray_call(SCIPblkmem(scip), (size_t)(num), sizeof(**(ptr)), \
+         SLOT_MEMFILE, __LINE__))
 #define SLOT_DUPLICATE_BLOCK_ARRAY(scip, ptr, source, num)                             \
-   ( *(ptr) = static_cast<std::remove_reference_t<decltype(*(ptr))>>(BMSduplicateBlockMemoryArray_call(SCIPblkmem(scip), \
-        (const void*)(source), (size_t)(num), sizeof(**(ptr)), SLOT_MEMFILE, __LINE__)) )
+   slotTakeMemory((ptr), BMSduplicateBlockMemoryArray_call(SCIPblkmem(scip), (const void*)(source), (size_t)(num), \
+         sizeof(**(ptr)), SLOT_MEMFILE, __LINE__))
 #define SLOT_FREE_BLOCK(scip, ptr)                                                     \
    BMSfreeBlockMemoryNull_call(SCIPblkmem(scip), (void**)(ptr), sizeof(**(ptr)), SLOT_MEMFILE, __LINE__)
 #define SLOT_FREE_BLOCK_ARRAY(scip, ptr, num)                                          \
    BMSfreeBlockMemoryNull_call(SCIPblkmem(scip), (void**)(ptr), (size_t)(num) * sizeof(**(ptr)), SLOT_MEMFILE, __LINE__)
 #define SLOT_ALLOC_MEMORY(ptr)                                                         \
-   ( *(ptr) = static_cast<std::remove_reference_t<decltype(*(ptr))>>(BMSallocMemory_call(sizeof(**(ptr)), SLOT_MEMFILE, __LINE__)) )
+   slotTakeMemory((ptr), BMSallocMemory_call(sizeof(**(ptr)), SLOT_MEMFILE, __LINE__))
 
 #endif

@@ -143,14 +143,10 @@ SCIP_Retcode SCIPcreateprobdata(
    }
    slotTracef(log, "%d nslot conss, %d nstart conss\n", nslot, nstart);
 
-   SLOT_ALLOC_BUFFER_ARRAY(scip, slotconsids, nslot);
-   SLOT_ALLOC(*slotconsids);
-   SLOT_ALLOC_BUFFER_ARRAY(scip, startconsids, nstart);
-   SLOT_ALLOC(*startconsids);
-   SLOT_ALLOC_BUFFER_ARRAY(scip, &storenconsvars, nstart);
-   SLOT_ALLOC(storenconsvars);
-   SLOT_ALLOC_BUFFER_ARRAY(scip, &arrangedgoodconss, nstart);
-   SLOT_ALLOC(arrangedgoodconss);
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, slotconsids, nslot) );
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, startconsids, nstart) );
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &storenconsvars, nstart) );
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &arrangedgoodconss, nstart) );
 
    /* classification pass */
    {
@@ -187,11 +183,9 @@ SCIP_Retcode SCIPcreateprobdata(
    sortStartRowsByLength(storenconsvars, arrangedgoodconss, nstart);
 
    maxstartlen = nstart > 0 ? storenconsvars[nstart - 1] : 0;
-   SLOT_ALLOC_BUFFER_ARRAY(scip, &goodvarbuf, maxstartlen);
-   SLOT_ALLOC(goodvarbuf);
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &goodvarbuf, maxstartlen) );
 
-   SLOT_ALLOC_BUFFER_ARRAY(scip, &varinwhichgoodconss, nvars);
-   SLOT_ALLOC(varinwhichgoodconss);
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &varinwhichgoodconss, nvars) );
    std::fill(varinwhichgoodconss, varinwhichgoodconss + nvars, -1);
 
    /* good pass */
@@ -224,12 +218,9 @@ SCIP_Retcode SCIPcreateprobdata(
       slotTracef(log, "\n");
    }
 
-   SLOT_ALLOC_BUFFER_ARRAY(scip, &listconsvarids, allnconsvars);
-   SLOT_ALLOC(listconsvarids);
-   SLOT_ALLOC_BUFFER_ARRAY(scip, &listnconsvars, nslot);
-   SLOT_ALLOC(listnconsvars);
-   SLOT_ALLOC_BUFFER_ARRAY(scip, consvarbuf, maxslotlen);
-   SLOT_ALLOC(*consvarbuf);
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &listconsvarids, allnconsvars) );
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &listnconsvars, nslot) );
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, consvarbuf, maxslotlen) );
 
    slotTracef(log, "all = %d\n", allnconsvars);
 
@@ -256,16 +247,14 @@ SCIP_Retcode SCIPcreateprobdata(
       }
    }
 
-   SLOT_ALLOC_BUFFER_ARRAY(scip, &listincreasing, nslot);
-   SLOT_ALLOC(listincreasing);
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &listincreasing, nslot) );
    for( int s = 0; s < nslot; ++s )
       listincreasing[s] = (s == 0 ? 0 : listincreasing[s - 1]) + listnconsvars[s];
    slotTracef(log, "\n Increasing order :\n");
    slotTracef(log, "\n");
    slotTraceClose(&log);
 
-   SLOT_ALLOC_MEMORY(probdata);
-   SLOT_ALLOC(*probdata);
+   SLOT_CALL( SLOT_ALLOC_MEMORY(probdata) );
    clearProbdata(*probdata);
    (*probdata)->nslotconss = nslot;
    (*probdata)->allnconsvars = allnconsvars;
@@ -363,16 +352,14 @@ SCIP_Retcode probdataCreate(
    int                   nvars
    )
 {
-   SLOT_ALLOC_BLOCK(scip, probdata);
-   SLOT_ALLOC(*probdata);
+   SLOT_CALL( SLOT_ALLOC_BLOCK(scip, probdata) );
    clearProbdata(*probdata);
 
    /* an empty array may come as NULL; the copy is then an empty block all the same */
    if( conss != NULL )
-      SLOT_DUPLICATE_BLOCK_ARRAY(scip, &(*probdata)->conss, conss, nconss);
+      SLOT_CALL( SLOT_DUPLICATE_BLOCK_ARRAY(scip, &(*probdata)->conss, conss, nconss) );
    else
-      SLOT_ALLOC_BLOCK_ARRAY(scip, &(*probdata)->conss, nconss);
-   SLOT_ALLOC((*probdata)->conss);
+      SLOT_CALL( SLOT_ALLOC_BLOCK_ARRAY(scip, &(*probdata)->conss, nconss) );
    (*probdata)->nslotconss = nconss;
    (*probdata)->nvars = nvars;
 
@@ -424,24 +411,17 @@ SCIP_Real SCIPconsGetMultiplier(
 
    minquotient = SCIPinfinity(scip);
 
-   retcode = SCIPgetConsNVars(scip, *cons, &nconsvars, &success);
+   retcode = SLOT_CHECK( SCIPgetConsNVars(scip, *cons, &nconsvars, &success) );
    if( retcode != SCIP_OKAY )
-   {
-      SLOT_REPORT(retcode);
       return (SCIP_Real)retcode;
-   }
 
-   SLOT_ALLOC_BUFFER_ARRAY(scip, &consvars, nconsvars);
-   if( consvars == NULL )
-   {
-      SLOT_REPORT(SCIP_NOMEMORY);
-      return (SCIP_Real)SCIP_NOMEMORY;
-   }
+   retcode = SLOT_CHECK( SLOT_ALLOC_BUFFER_ARRAY(scip, &consvars, nconsvars) );
+   if( retcode != SCIP_OKAY )
+      return (SCIP_Real)retcode;
 
-   retcode = SCIPgetConsVars(scip, *cons, consvars, nconsvars, &success);
+   retcode = SLOT_CHECK( SCIPgetConsVars(scip, *cons, consvars, nconsvars, &success) );
    if( retcode != SCIP_OKAY )
    {
-      SLOT_REPORT(retcode);
       SLOT_FREE_BUFFER(scip, &consvars);
       return (SCIP_Real)retcode;
    }
@@ -877,8 +857,7 @@ SCIP_Retcode scipgetsolutions(
    *objval = SCIPgetPrimalbound(scip);
    *bestsol = SCIPgetBestSol(scip);
 
-   SLOT_ALLOC_BUFFER_ARRAY(scip, vals, nvars + 1);
-   SLOT_ALLOC(*vals);
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, vals, nvars + 1) );
 
    /* SCIP would print to standard output without a file */
    if( solutionsfile != NULL )
