@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -465,8 +466,22 @@ int SCIPgetSubgradients(Scip* scip, int n, int* a, int* b, int* c, int* d)
    return 0;
 }
 
+/** whether SCIPconsGetLhs() knows the row's handler; for any other it warns and answers a value that is never
+ *  1.0, so such a row is never a slot row */
+static bool lhsAnswered(SCIP_Cons* cons)
+{
+   static const char* const answering[] = {"linear", "setppc", "logicor", "knapsack", "varbound"};
+   const char* hdlr = SCIPconshdlrGetName(SCIPconsGetHdlr(cons));
+
+   for( const char* name : answering )
+      if( strcmp(hdlr, name) == 0 )
+         return true;
+   return false;
+}
+
 /** name of the slot row at slot position s: the (s+1)-th row with left-hand side 1.0, as the builder numbers
- *  them; "?" when there is none. The slot rows are collected once, at the first name asked for. */
+ *  them; "?" when there is none. The slot rows are collected once, at the first name asked for, asking only
+ *  the rows whose handler answers, so that the lookup adds no warning of its own to the log. */
 static const char* slotConsName(Scip* scip, std::vector<SCIP_Cons*>& slotconss, bool& collected, int s)
 {
    if( !collected )
@@ -478,7 +493,7 @@ static const char* slotConsName(Scip* scip, std::vector<SCIP_Cons*>& slotconss, 
       {
          SCIP_Bool success;
 
-         if( SCIPconsGetLhs(scip, conss[c], &success) == 1.0 )
+         if( lhsAnswered(conss[c]) && SCIPconsGetLhs(scip, conss[c], &success) == 1.0 )
             slotconss.push_back(conss[c]);
       }
       collected = true;
@@ -692,6 +707,11 @@ SCIP_Retcode SCIPgetFeasUpperbound(
    int nvars;
    int nconss;
    int baseindex;
+
+   /* SCIP's getters of this routine return values, not codes: outside the stages that they all allow they would
+    * go on with garbage, so such a call ends here */
+   if( SCIPgetStage(scip) < SCIP_STAGE_TRANSFORMED || SCIPgetStage(scip) > SCIP_STAGE_SOLVED )
+      SLOT_CALL( SCIP_INVALIDCALL );
 
    slotTracef(*file, "================================\n");
    vars = SCIPgetVars(scip);

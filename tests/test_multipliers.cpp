@@ -349,3 +349,81 @@ TEST_F(SwapUpdate, ALaterCandidateOfTheSameSlotRowReplacesTheEntry)
    EXPECT_DOUBLE_EQ(sum, 9.0);
    EXPECT_NE(readFile("swap.txt").find("\n c from 5.000000*\n*r1*in**s0**5.000000**"), std::string::npos);
 }
+
+namespace {
+
+/* variables a b c r (indices 0..3); rows: and0 (r = a AND b, a handler that has no left-hand side), s0 [a c],
+ * r1 [a c r] <= 3, s1 [b c]; slot positions s0 -> 0, s1 -> 1; records a {0}, b {1}, c {0,1}, r {} */
+class SwapUpdateWithAnd : public ScipTest
+{
+protected:
+   void SetUp() override
+   {
+      ScipTest::SetUp();
+      ASSERT_EQ(SCIPreadProb(scip, dataPath("s3_swapand.cip").c_str(), nullptr), SCIP_OKAY);
+      records.attachAll(scip);
+      ASSERT_EQ(SCIPcreate(&subscip), SCIP_OKAY);
+      ASSERT_EQ(SCIPincludeDefaultPlugins(subscip), SCIP_OKAY);
+      SCIPsetMessagehdlrQuiet(subscip, TRUE);
+      ASSERT_EQ(SCIPreadProb(subscip, dataPath("s3_swapand.cip").c_str(), nullptr), SCIP_OKAY);
+   }
+
+   void TearDown() override
+   {
+      records.detach();
+      if( sol != nullptr )
+      {
+         EXPECT_EQ(SCIPfreeSol(subscip, &sol), SCIP_OKAY);
+      }
+      if( subscip != nullptr )
+      {
+         EXPECT_EQ(SCIPfree(&subscip), SCIP_OKAY);
+      }
+      ScipTest::TearDown();
+   }
+
+   SlotRecords records;
+   Scip* subscip = nullptr;
+   SCIP_Sol* sol = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SwapUpdateWithAnd, NamesTheSlotRowsWithoutAWarningOfItsOwn)
+{
+   std::vector<int> status = {0, 0, 1, 0};
+   std::vector<double> weight = {1, 1, 5, 1};
+   std::vector<double> duals = {0, 0};
+   std::vector<double> subgrad = {0, 0};
+   double* dualsptr = duals.data();
+   double sum = -99.0;
+   int rows[] = {0, 2};
+   SCIP_Var* buf[8];
+   SCIP_Retcode rc = SCIP_ERROR;
+   SCIP_Bool success;
+
+   ASSERT_EQ(SCIPcreateSol(subscip, &sol, nullptr), SCIP_OKAY);
+   ASSERT_EQ(SCIPsetSolVal(subscip, sol, SCIPgetVars(subscip)[0], 1.0), SCIP_OKAY);
+   FILE* file = fopen("swap.txt", "w");
+   ASSERT_NE(file, nullptr);
+
+   /* warnings reach standard error here, as SCIP's query of the and-row shows */
+   SCIPsetMessagehdlrQuiet(scip, FALSE);
+   ASSERT_NE(captureStderr([&] { (void)SCIPconsGetLhs(scip, SCIPgetConss(scip)[0], &success); })
+                .find("Cannot return lhs for constraint of type <and>"), std::string::npos);
+
+   std::string err = captureStderr([&] {
+      rc = SCIPsetdualmultipliers(scip, subscip, nullptr, rows, status.data(), 2, 1, sol, &dualsptr, subgrad.data(),
+         weight.data(), &sum, buf, &file);
+   });
+   fclose(file);
+
+   EXPECT_EQ(rc, SCIP_OKAY);
+   EXPECT_EQ(err, "");
+   /* the and-row is no slot row: s1 is the second slot row, and its name comes out */
+   EXPECT_EQ(readFile("swap.txt"),
+      "\n c from 5.000000*\n to a 1.000000*1.000000 hence difference of 4.000000*"
+      "\n*r1*in**s0**2.000000**\n*r1*in**s1**2.000000**\n"
+      "\n0=>2.000000 and dual multiplier*\n1=>2.000000 and dual multiplier*\n sumofduals = 4.000000");
+   EXPECT_EQ(duals, (std::vector<double>{2, 2}));
+}

@@ -34,8 +34,8 @@ protected:
       ScipTest::TearDown();
    }
 
-   /** runs the heuristic with the trace going to a file; gives back the trace */
-   std::string run(std::vector<int> rows, int nslotconss, double best, SCIP_Retcode expected = SCIP_OKAY)
+   /** runs the heuristic with the trace going to a file; gives back the trace, the code stays in rc */
+   std::string run(std::vector<int> rows, int nslotconss, double best, bool expectOkay = true)
    {
       int* st = status.data();
       SCIP_VarData* vardata = nullptr;
@@ -44,10 +44,13 @@ protected:
       EXPECT_NE(file, nullptr);
       bestupperbound = best;
       rows.resize(8, -1);
-      SCIP_Retcode rc = SCIPgetFeasUpperbound(scip, &vardata, &consvarbuf, &st, nslotconss,
+      rc = SCIPgetFeasUpperbound(scip, &vardata, &consvarbuf, &st, nslotconss,
          SCIPlistincreasing(probdata), SCIPlistnconsvars(probdata), SCIPlistconsvarids(probdata), rows.data(), &file,
          weight.data(), &bestupperbound, &sol);
-      EXPECT_EQ(rc, expected);
+      if( expectOkay )
+      {
+         EXPECT_EQ(rc, SCIP_OKAY);
+      }
       EXPECT_EQ(st, status.data());
       fclose(file);
       return readFile("repair.txt");
@@ -90,6 +93,7 @@ protected:
    std::vector<double> weight = {3, 5, 2, 4};
    double bestupperbound = 0.0;
    SCIP_Sol* sol = nullptr;
+   SCIP_Retcode rc = SCIP_OKAY;
 };
 
 const std::string separator = "================================\n";
@@ -258,9 +262,12 @@ TEST_F(Repair, InTheSolvedStageTheSolutionCannotBeCreatedAndTheCodeIsReported)
    status = {0, 2, 2, 2};
    std::string trace;
 
-   std::string err = captureStderr([&] { trace = run({1}, 2, 50.0, SCIP_INVALIDCALL); });
+   std::string err = captureStderr([&] { trace = run({1}, 2, 50.0, false); });
 
-   EXPECT_TRUE(std::regex_search(err, std::regex(R"(\[slotmodel:\d+\] ERROR: Error <-8> in function call\n)"))) << err;
+   /* which code depends on SCIP's build (stage checks or not): SCIP's, whatever it is, comes back reported */
+   EXPECT_NE(rc, SCIP_OKAY);
+   EXPECT_TRUE(std::regex_search(err, std::regex("\\[slotmodel:\\d+\\] ERROR: Error <" + std::to_string((int)rc)
+                  + "> in function call\n"))) << err;
    EXPECT_EQ(sol, nullptr);
    /* the walk has run and changed the status; nothing after it was written */
    EXPECT_EQ(trace, separator + "\n s1, 1\n"
@@ -268,3 +275,102 @@ TEST_F(Repair, InTheSolvedStageTheSolutionCannotBeCreatedAndTheCodeIsReported)
       "t_c\tvarbufindex 2\tnvarincons = 1\tnextvarindex 0 \t(t_c,2,1)\n\n");
    EXPECT_EQ(status, (std::vector<int>{0, 2, 1, 2}));
 }
+
+namespace {
+
+/* SCIP's getters (primal bound, variables, rows) give a value, not a code, and outside their stages
+ * go on with garbage: the routine has to refuse such a stage before it reads anything */
+struct EarlyStageCase
+{
+   const char* name;
+   bool problem;            // a two-variable problem built, still in SCIP's problem stage
+   SCIP_Stage stage;
+};
+
+class RepairTooEarly : public ScipTest, public ::testing::WithParamInterface<EarlyStageCase>
+{
+protected:
+   void TearDown() override
+   {
+      records.detach();
+      for( SCIP_Var*& var : vars )
+         EXPECT_EQ(SCIPreleaseVar(scip, &var), SCIP_OKAY);
+      ScipTest::TearDown();
+   }
+
+   /** x + y = 1 over binaries x, y, each with its slot record */
+   void buildTwoVariables()
+   {
+      SCIP_Cons* row;
+
+      ASSERT_EQ(SCIPcreateProbBasic(scip, "two"), SCIP_OKAY);
+      for( const char* name : {"x", "y"} )
+      {
+         SCIP_Var* var;
+         ASSERT_EQ(SCIPcreateVarBasic(scip, &var, name, 0.0, 1.0, 1.0, SCIP_VARTYPE_BINARY), SCIP_OKAY);
+         ASSERT_EQ(SCIPaddVar(scip, var), SCIP_OKAY);
+         vars.push_back(var);
+      }
+      ASSERT_EQ(SCIPcreateConsBasicSetpart(scip, &row, "s", 2, vars.data()), SCIP_OKAY);
+      ASSERT_EQ(SCIPaddCons(scip, row), SCIP_OKAY);
+      ASSERT_EQ(SCIPreleaseCons(scip, &row), SCIP_OKAY);
+      records.attach(vars[0], {0}, 0);
+      records.attach(vars[1], {0}, 1);
+   }
+
+   SlotRecords records;
+   std::vector<SCIP_Var*> vars;
+};
+
+void PrintTo(const EarlyStageCase& c, std::ostream* os)
+{
+   *os << c.name;
+}
+
+}  // namespace
+
+TEST_P(RepairTooEarly, ReturnsTheInvalidCallCodeWithItsReportAndTouchesNothing)
+{
+   const EarlyStageCase& c = GetParam();
+
+   if( c.problem )
+      buildTwoVariables();
+   ASSERT_EQ(SCIPgetStage(scip), c.stage);
+
+   std::vector<int> status = {2, 2};
+   std::vector<double> weight = {1.0, 2.0};
+   int listincreasing[] = {2};
+   int listnconsvars[] = {2};
+   int listconsvarids[] = {0, 1};
+   int rows[] = {0};
+   SCIP_Var* buffer[2] = {nullptr, nullptr};
+   SCIP_Var** consvarbuf = buffer;
+   SCIP_VarData* vardata = nullptr;
+   SCIP_Sol* sol = nullptr;
+   double best = 50.0;
+   int* st = status.data();
+   FILE* file = fopen("repair.txt", "w");
+   ASSERT_NE(file, nullptr);
+   SCIP_Retcode rc = SCIP_OKAY;
+
+   std::string err = captureStderr([&] {
+      rc = SCIPgetFeasUpperbound(scip, &vardata, &consvarbuf, &st, 0, listincreasing, listnconsvars, listconsvarids,
+         rows, &file, weight.data(), &best, &sol);
+   });
+   fclose(file);
+
+   EXPECT_EQ(rc, SCIP_INVALIDCALL);
+   /* the module's report and nothing else: no SCIP complaint about a getter called too early */
+   EXPECT_TRUE(std::regex_match(err, std::regex(R"(\[slotmodel:\d+\] ERROR: Error <-8> in function call\n)"))) << err;
+   EXPECT_EQ(readFile("repair.txt"), "");
+   EXPECT_EQ(status, (std::vector<int>{2, 2}));
+   EXPECT_EQ(best, 50.0);
+   EXPECT_EQ(sol, nullptr);
+   EXPECT_EQ(vardata, nullptr);
+   EXPECT_EQ(SCIPgetStage(scip), c.stage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, RepairTooEarly, ::testing::Values(
+   EarlyStageCase{"ProblemStage", true, SCIP_STAGE_PROBLEM},
+   EarlyStageCase{"NoProblemYet", false, SCIP_STAGE_INIT}),
+   [](const ::testing::TestParamInfo<EarlyStageCase>& info) { return std::string(info.param.name); });
