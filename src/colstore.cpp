@@ -20,12 +20,13 @@
  * Data structures
  */
 
-namespace colstore
+namespace
 {
 
-/** cost-quotient form of the per-variable record; a type of its own under SCIP's tag, which the
- *  relaxator's module uses for its slot record */
-struct SCIP_VarData
+/** cost-quotient form of the per-variable record; a type of its own, handed out under SCIP's tag
+ *  SCIP_VarData, which the relaxator's module uses for its slot record. Unnamed, so that no name of it
+ *  reaches a program that links the module. */
+struct CostRecord
 {
    SCIP_Cons**           slotconss;          /**< owned constraint array with nvarslotconss entries, or NULL */
    int                   nvarslotconss;      /**< occurrences of the variable in good rows */
@@ -40,9 +41,9 @@ struct SCIP_VarData
  * Local methods
  */
 
-static colstore::SCIP_VarData* record(::SCIP_VarData* vardata)
+static CostRecord* record(SCIP_VarData* vardata)
 {
-   return reinterpret_cast<colstore::SCIP_VarData*>(vardata);
+   return reinterpret_cast<CostRecord*>(vardata);
 }
 
 /** like SLOT_CALL, but gives the scratch memory back before passing the code on */
@@ -73,7 +74,7 @@ SCIP_Retcode SCIPvardataCreateLagrangian(
 {
    SCIP_Cons** conss;
    SCIP_Var** consvars = NULL;
-   colstore::SCIP_VarData* newdata = NULL;
+   CostRecord* newdata = NULL;
    int* positions = NULL;
    SCIP_RETCODE retcode = SCIP_OKAY;
    SCIP_Real minusinf;
@@ -131,7 +132,7 @@ SCIP_Retcode SCIPvardataCreateLagrangian(
    newdata->varid = varid;
    COLSTORE_CALL( SLOT_DUPLICATE_BLOCK_ARRAY(scip, &newdata->consids, positions, count) );
 
-   SCIPvarSetData(*var, reinterpret_cast<::SCIP_VarData*>(newdata));
+   SCIPvarSetData(*var, reinterpret_cast<SCIP_VarData*>(newdata));
    newdata = NULL;
 
 TERMINATE:
@@ -145,7 +146,7 @@ TERMINATE:
 
 SCIP_Retcode vardataDelete(Scip* scip, SCIP_VarData** vardata)
 {
-   colstore::SCIP_VarData* data = record(*vardata);
+   CostRecord* data = record(*vardata);
 
    SLOT_FREE_BLOCK_ARRAY(scip, &data->consids, data->nvarslotconss);
    SLOT_FREE_BLOCK(scip, &data);
@@ -156,7 +157,7 @@ SCIP_Retcode vardataDelete(Scip* scip, SCIP_VarData** vardata)
 
 SCIP_Retcode vardatafree(Scip* scip, SCIP_VarData** vardata)
 {
-   colstore::SCIP_VarData* data = record(*vardata);
+   CostRecord* data = record(*vardata);
 
    if( data->slotconss != NULL )
       SLOT_FREE_BLOCK_ARRAY(scip, &data->slotconss, data->nvarslotconss);
@@ -226,7 +227,7 @@ SCIP_Retcode SCIPvarchangeDuals(
 
    for( int j = 0; j < nvars; ++j )
    {
-      colstore::SCIP_VarData* data;
+      CostRecord* data;
       SCIP_Real sum;
 
       /* the coefficients can be set only on the problem as built; only the first call has work to do */

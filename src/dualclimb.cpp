@@ -46,11 +46,18 @@ struct SCIP_VarData
 };
 
 /** the relaxator remembers the node it last ran at: SCIP calls it again at the same node after cuts,
- *  bound changes or new rows, and the ten solves would give no better a bound */
+ *  bound changes or new rows, and the ten solves would give no better a bound. SCIP numbers the nodes
+ *  per run, so a restart's root is told apart by the run. */
 struct SCIP_RelaxData
 {
-   SCIP_Longint          lastnode;           /**< number of the node of the last run, -1 before the first */
+   int                   lastrun;            /**< run of the last call, -1 before the first */
+   SCIP_Longint          lastnode;           /**< number of the node of the last call, -1 before the first */
+   SCIP_VarData**        records;            /**< slot records of the last call, given back by the next one */
+   int                   nrecords;
 };
+
+namespace
+{
 
 /** what one relaxator call carries from stage to stage */
 struct LagrCall
@@ -79,7 +86,10 @@ struct LagrCall
    FILE*                 solvingfile;
    Scip*                 subscip;
    SCIP_HASHMAP*         varmap;
-   SCIP_Var**            subvars;            /**< the copy's problem variables, in the main instance's order */
+   std::vector<SCIP_Var*> subvars;           /**< per position of the main instance's array, the copy's
+                                              *   variable (SCIPcopy orders its variables by type) */
+   bool                  unmapped;           /**< some variable has no image in the copy */
+   bool                  tracefailed;        /**< a print of the copy into iter.txt failed in this call */
    SCIP_Real*            duals;
    SCIP_Real*            subgrad;
    SCIP_Real             sumofduals;
@@ -96,6 +106,8 @@ struct LagrIteration
    SCIP_Real             lowerbound;         /**< the iteration's Lagrangian value, as printed */
    SCIP_Real             validbound;         /**< what may raise the node's bound */
 };
+
+}
 
 /*
  * Local methods
@@ -255,6 +267,39 @@ static SCIP_Retcode createVarSlotRecords(
    return SCIP_OKAY;
 }
 
+/** gives back the slot records of the last call (their variables may be gone with a restart's
+ *  problem: the records are reached through the list, never through the variables) */
+static void freeSlotRecords(
+   Scip*                 scip,
+   SCIP_RelaxData*       relaxdata
+   )
+{
+   for( int v = 0; v < relaxdata->nrecords; ++v )
+   {
+      SCIP_VarData* vardata = relaxdata->records[v];
+
+      SLOT_FREE_BLOCK_ARRAY(scip, &vardata->consscontainingvar, vardata->nbadconss);
+      SLOT_FREE_BLOCK(scip, &vardata);
+   }
+   SLOT_FREE_BLOCK_ARRAY(scip, &relaxdata->records, relaxdata->nrecords);
+   relaxdata->nrecords = 0;
+}
+
+/** the new records replace the last call's on every variable: those are given back, so that a call at
+ *  every node does not add up */
+static SCIP_Retcode keepSlotRecords(
+   LagrCall*             call,
+   SCIP_RelaxData*       relaxdata
+   )
+{
+   freeSlotRecords(call->scip, relaxdata);
+   if( call->nvars > 0 )
+      SLOT_CALL( SLOT_DUPLICATE_BLOCK_ARRAY(call->scip, &relaxdata->records, call->records.data(), call->nvars) );
+   relaxdata->nrecords = call->nvars;
+
+   return SCIP_OKAY;
+}
+
 /** marks the slot rows whose dualisation as "sum of the listed variables >= 1" holds for every feasible point
  *
  *  A row with left-hand side 1.0 implies it when all its variables are integer with lower bound 0 or more:
@@ -301,6 +346,20 @@ static int markDualisableSlotRows(
    return nundualisable;
 }
 
+/** a failed print into iter.txt costs that print, not the solve (SCIP's LP writer refuses names of 256
+ *  or more characters, say); the call warns once */
+static void traceRetcode(
+   LagrCall*             call,
+   SCIP_RETCODE          retcode
+   )
+{
+   if( retcode == SCIP_OKAY || call->tracefailed )
+      return;
+   call->tracefailed = true;
+   SCIPwarningMessage(call->scip, "cannot write the relaxator's sub-problem into <iter.txt> (error <%d>) - "
+      "the trace lacks it\n", (int)retcode);
+}
+
 /** builds the copy without slot rows, opens the iteration files and creates the multipliers */
 static SCIP_Retcode createSubproblem(
    LagrCall*             call
@@ -319,7 +378,22 @@ static SCIP_Retcode createSubproblem(
    valid = FALSE;
    SLOT_CALL( SCIPcopy(scip, call->subscip, call->varmap, consmap, "relaxscip", FALSE, FALSE, FALSE, FALSE, &valid) );
 
-   call->subvars = SCIPgetVars(call->subscip);
+   /* SCIPcopy lists the copy's variables by type (an integer within [0,1] becomes a binary and moves
+    * ahead), so the copy of variable j is found through the map, never by position */
+   call->subvars.assign((size_t)call->nvars, NULL);
+   call->unmapped = false;
+   for( int j = 0; j < call->nvars; ++j )
+   {
+      call->subvars[(size_t)j] = (SCIP_Var*)SCIPhashmapGetImage(call->varmap, call->vars[j]);
+      if( call->subvars[(size_t)j] == NULL )
+         call->unmapped = true;
+   }
+   if( call->unmapped )
+      SCIPwarningMessage(scip, "some variables have no copy in the relaxator's sub-problem: no Lagrangian bound\n");
+
+   /* the main instance catches Ctrl-C: in the copy it ends the solve without being consumed, so that the
+    * main instance sees it too */
+   SLOT_CALL( SCIPsetBoolParam(call->subscip, "misc/catchctrlc", FALSE) );
 
    conss = SCIPgetConss(scip);
    for( int s = 0; s < call->nslotconss; ++s )
@@ -358,7 +432,7 @@ static SCIP_Retcode restoreSubproblemObjective(
    SLOT_CALL( SCIPfreeTransform(call->subscip) );
    /* SCIP 10 changes costs in the problem stage only, not in the transformed stage */
    for( int j = 0; j < call->nvars; ++j )
-      SLOT_CALL( SCIPchgVarObj(call->subscip, call->subvars[j], call->origobj[j]) );
+      SLOT_CALL( SCIPchgVarObj(call->subscip, call->subvars[(size_t)j], call->origobj[j]) );
 
    return SCIP_OKAY;
 }
@@ -457,7 +531,7 @@ static SCIP_Retcode computeLagrangianBound(
 {
    Scip* scip = call->scip;
    Scip* subscip = call->subscip;
-   SCIP_Var** subvars;
+   SCIP_Var** subvars = call->subvars.data();
    SCIP_Sol* bestsol;
    SCIP_Sol** sols;
    SCIP_Real lowerbound;
@@ -469,10 +543,9 @@ static SCIP_Retcode computeLagrangianBound(
    int nsols;
    int n;
 
-   /* position j of both variable arrays is the same variable; the records were taken from the main
+   /* subvars[j] is the copy of the main instance's variable j; the records were taken from the main
     * instance's array when they were made */
-   n = SCIPgetNVars(scip);
-   subvars = SCIPgetVars(subscip);
+   n = call->nvars;
 
    /* lower each cost by the multipliers of the slot rows that list the variable */
    for( int j = 0; j < n; ++j )
@@ -486,7 +559,7 @@ static SCIP_Retcode computeLagrangianBound(
    }
 
    if( call->iterfile != NULL )
-      SLOT_CALL( SCIPprintOrigProblem(subscip, call->iterfile, "lp", FALSE) );
+      traceRetcode(call, SCIPprintOrigProblem(subscip, call->iterfile, "lp", FALSE));
    slotTracef(call->iterfile, "\n sumofduals = %f \n", call->sumofduals);
    usedsumofduals = call->sumofduals;
 
@@ -517,7 +590,7 @@ static SCIP_Retcode computeLagrangianBound(
    {
       slotTracef(call->iterfile, "================%d=====================\n", i);
       if( call->iterfile != NULL )
-         SLOT_CALL( SCIPprintSol(subscip, sols[i], call->iterfile, FALSE) );
+         traceRetcode(call, SCIPprintSol(subscip, sols[i], call->iterfile, FALSE));
       slotTracef(call->iterfile, "=================%d====================\n", i);
 
       if( i == 0 )
@@ -597,7 +670,8 @@ static SCIP_Retcode runSubgradientIterations(
    SCIP_Real*            lowerbound
    )
 {
-   for( int iter = 0; iter < LAGR_NITERATIONS; ++iter )
+   /* the user's limits and Ctrl-C end the iterations; the bound of those done is valid */
+   for( int iter = 0; iter < LAGR_NITERATIONS && !SCIPisStopped(call->scip); ++iter )
    {
       LagrIteration it;
 
@@ -605,6 +679,12 @@ static SCIP_Retcode runSubgradientIterations(
       if( it.validbound > *lowerbound )
          *lowerbound = it.validbound;
       slotTracef(call->dualfile, "%f\n", it.lowerbound);
+
+      if( SCIPgetStatus(call->subscip) == SCIP_STATUS_USERINTERRUPT )
+         SLOT_CALL( SCIPinterruptSolve(call->scip) );
+      /* the copy is freed after the last iteration: no restore for it */
+      if( SCIPisStopped(call->scip) )
+         break;
       SLOT_PASS( restoreSubproblemObjective(call) );
    }
 
@@ -620,6 +700,7 @@ static SCIP_DECL_RELAXFREE(relaxFreelagr)
 {
    SCIP_RelaxData* relaxdata = SCIPrelaxGetData(relax);
 
+   freeSlotRecords(scip, relaxdata);
    SLOT_FREE_BLOCK(scip, &relaxdata);
    SCIPrelaxSetData(relax, NULL);
 
@@ -632,6 +713,7 @@ static SCIP_DECL_RELAXINIT(relaxInitlagr)
    SCIP_RelaxData* relaxdata = SCIPrelaxGetData(relax);
 
    (void)scip;
+   relaxdata->lastrun = -1;
    relaxdata->lastnode = -1;
 
    return SCIP_OKAY;
@@ -642,15 +724,17 @@ static SCIP_DECL_RELAXEXEC(relaxExeclagr)
 {
    SCIP_RelaxData* relaxdata = SCIPrelaxGetData(relax);
    SCIP_Longint node = SCIPnodeGetNumber(SCIPgetCurrentNode(scip));
+   int run = SCIPgetNRuns(scip);
    LagrCall call = {};
    int nundualisable;
 
-   /* the node keeps the bound of the first run there */
-   if( node == relaxdata->lastnode )
+   /* the node keeps the bound of the first call there */
+   if( node == relaxdata->lastnode && run == relaxdata->lastrun )
    {
       *result = SCIP_DIDNOTRUN;
       return SCIP_OKAY;
    }
+   relaxdata->lastrun = run;
    relaxdata->lastnode = node;
 
    printf("hellow\n");
@@ -676,6 +760,7 @@ static SCIP_DECL_RELAXEXEC(relaxExeclagr)
    call.varobjsfile = slotTraceOpen(scip, "varobjs.txt", "wr");
 
    SLOT_PASS( createVarSlotRecords(&call, call.nvars > 0 ? call.vars[0] : NULL) );
+   SLOT_PASS( keepSlotRecords(&call, relaxdata) );
 
    SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &call.origobj, call.nvars) );
    for( int j = 0; j < call.nvars; ++j )
@@ -697,7 +782,8 @@ static SCIP_DECL_RELAXEXEC(relaxExeclagr)
          "their multipliers stay 0\n", nundualisable);
 
    SLOT_PASS( createSubproblem(&call) );
-   SLOT_PASS( runSubgradientIterations(&call, lowerbound) );
+   if( !call.unmapped )
+      SLOT_PASS( runSubgradientIterations(&call, lowerbound) );
 
    slotTraceClose(&call.solvingfile);
    slotTraceClose(&call.lowerboundfile);
@@ -710,6 +796,11 @@ static SCIP_DECL_RELAXEXEC(relaxExeclagr)
    SCIPhashmapFree(&call.varmap);
    SLOT_CALL( SCIPfree(&call.subscip) );
 
+   /* nothing reaches the scratch arrays after the call; the records stay on the variables */
+   SLOT_FREE_BUFFER(scip, &call.origobj);
+   SLOT_FREE_BUFFER(scip, &call.slotscratch);
+   SCIPfreeprobdata(scip, &call.probdata, &call.consvarbuf, &call.slotconsids, &call.startconsids);
+
    return SCIP_OKAY;
 }
 
@@ -721,13 +812,28 @@ extern "C" SCIP_Retcode SCIPincludeRelaxlagrangian(Scip* scip)
 {
    SCIP_Relax* relax = NULL;
    SCIP_RelaxData* relaxdata;
+   SCIP_RETCODE retcode;
 
    SLOT_CALL( SLOT_ALLOC_BLOCK(scip, &relaxdata) );
+   relaxdata->lastrun = -1;
    relaxdata->lastnode = -1;
+   relaxdata->records = NULL;
+   relaxdata->nrecords = 0;
 
-   SLOT_CALL( SCIPincludeRelaxBasic(scip, &relax, RELAX_NAME, RELAX_DESC, RELAX_PRIORITY, RELAX_FREQ, relaxExeclagr,
-         relaxdata) );
-   SLOT_CALL( SCIPsetRelaxFree(scip, relax, relaxFreelagr) );
+   /* until the free callback is set, a failure leaves the data to us */
+   retcode = SLOT_CHECK( SCIPincludeRelaxBasic(scip, &relax, RELAX_NAME, RELAX_DESC, RELAX_PRIORITY, RELAX_FREQ,
+         relaxExeclagr, relaxdata) );
+   if( retcode == SCIP_OKAY )
+   {
+      retcode = SLOT_CHECK( SCIPsetRelaxFree(scip, relax, relaxFreelagr) );
+      if( retcode != SCIP_OKAY )
+         SCIPrelaxSetData(relax, NULL);
+   }
+   if( retcode != SCIP_OKAY )
+   {
+      SLOT_FREE_BLOCK(scip, &relaxdata);
+      return retcode;
+   }
    SLOT_CALL( SCIPsetRelaxInit(scip, relax, relaxInitlagr) );
    SLOT_CALL( SCIPsetRelaxInitsol(scip, relax, NULL) );
    SLOT_CALL( SCIPsetRelaxExitsol(scip, relax, NULL) );

@@ -370,6 +370,7 @@ SCIP_NODE* SCIPgetCurrentNode(SCIP* scip);
 SCIP_Longint SCIPnodeGetNumber(SCIP_NODE* node);
 SCIP_Real SCIPnodeGetLowerbound(SCIP_NODE* node);
 SCIP_Longint SCIPgetNNodes(SCIP* scip);
+int SCIPgetNRuns(SCIP* scip);
 SCIP_Longint SCIPgetNLPIterations(SCIP* scip);
 
 SCIP_SOL* SCIPgetBestSol(SCIP* scip);

@@ -218,6 +218,7 @@ SCIP_Retcode SCIPcreateprobdata(
       }
       slotTracef(log, "\n");
    }
+   SLOT_FREE_BUFFER(scip, &goodvarbuf);
 
    SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &listconsvarids, allnconsvars) );
    SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &listnconsvars, nslot) );
@@ -267,6 +268,29 @@ SCIP_Retcode SCIPcreateprobdata(
    (*probdata)->varinwhichgoodconss = varinwhichgoodconss;
 
    return SCIP_OKAY;
+}
+
+void SCIPfreeprobdata(
+   Scip*                 scip,
+   SCIP_ProbData**       probdata,
+   SCIP_Var***           consvarbuf,
+   int**                 slotconsids,
+   int**                 startconsids
+   )
+{
+   if( *probdata != NULL )
+   {
+      SLOT_FREE_BUFFER(scip, &(*probdata)->listincreasing);
+      SLOT_FREE_BUFFER(scip, &(*probdata)->listnconsvars);
+      SLOT_FREE_BUFFER(scip, &(*probdata)->listconsvarids);
+      SLOT_FREE_BUFFER(scip, &(*probdata)->varinwhichgoodconss);
+      SLOT_FREE_BUFFER(scip, &(*probdata)->arrangedgoodconss);
+      SLOT_FREE_BUFFER(scip, &(*probdata)->storenconsvars);
+      BMSfreeMemory_call((void**)probdata, SLOT_MEMFILE, __LINE__);
+   }
+   SLOT_FREE_BUFFER(scip, consvarbuf);
+   SLOT_FREE_BUFFER(scip, startconsids);
+   SLOT_FREE_BUFFER(scip, slotconsids);
 }
 
 int SCIPgetNSlotConss(SCIP_ProbData* probdata)

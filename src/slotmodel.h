@@ -23,6 +23,16 @@ SCIP_Retcode SCIPcreateprobdata(
    int*                  unused              /**< accepted and not read */
    );
 
+/** gives back what SCIPcreateprobdata() made: the record with its arrays and the three arrays it handed
+ *  out; every pointer becomes NULL */
+void SCIPfreeprobdata(
+   Scip*                 scip,
+   SCIP_ProbData**       probdata,
+   SCIP_Var***           consvarbuf,
+   int**                 slotconsids,
+   int**                 startconsids
+   );
+
 int SCIPgetNSlotConss(SCIP_ProbData* probdata);
 int SCIPgetallnconsvars(SCIP_ProbData* probdata);
 /** length of each slot row, by slot position */

@@ -28,7 +28,8 @@ static std::string slurpFd(int fd)
    return text;
 }
 
-RunResult runSlotsolve(const std::vector<std::string>& args, const std::string& dir)
+RunResult runSlotsolve(const std::vector<std::string>& args, const std::string& dir,
+   const std::function<void(int pid, const std::string& outpath)>& watcher)
 {
    RunResult res;
    char outname[] = "/tmp/slottest-outXXXXXX";
@@ -59,6 +60,8 @@ RunResult runSlotsolve(const std::vector<std::string>& args, const std::string& 
       execv(SLOTSOLVE_BIN, argv.data());
       _exit(127);
    }
+   if( watcher )
+      watcher((int)pid, outname);
    waitpid(pid, &wstatus, 0);
    if( WIFEXITED(wstatus) )
       res.status = WEXITSTATUS(wstatus);

@@ -74,6 +74,7 @@ std::map<std::string, Symbol> definedSymbols(const std::string& path, bool deman
 const std::map<std::string, std::set<std::string>> exported = {
    {"slotmodel", {
       "SCIPcreateprobdata(Scip*, SCIP_ProbData**, SCIP_Var***, int**, int**, int*)",
+      "SCIPfreeprobdata(Scip*, SCIP_ProbData**, SCIP_Var***, int**, int**)",
       "SCIPgetNSlotConss(SCIP_ProbData*)",
       "SCIPgetallnconsvars(SCIP_ProbData*)",
       "SCIPlistnconsvars(SCIP_ProbData*)",

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -525,5 +526,191 @@ INSTANTIATE_TEST_SUITE_P(Problems, Headline, ::testing::ValuesIn(headlineProblem
             ch = '_';
       return name;
    });
+
+/*
+ * the copy's variables, reached through SCIP's variable map
+ */
+
+// SCIP copies an integer whose bounds lie within [0,1] as a binary, and binaries come first: by position
+// the copy's variables are other variables. In m_squeezed2 "3 b <= 5" squeezes b to [0,1] at the root.
+class VariableMap : public TempDirTest {};
+
+TEST_F(VariableMap, NoIterationValueAboveTheOptimum)
+{
+   RunResult r = runSlotsolve(solveArgs(dataPath("m_squeezed2.lp")), dir);
+
+   ASSERT_EQ(r.status, 0) << r.err;
+   EXPECT_NEAR(statValue(r.out, "Primal Bound       :"), 22.0, 1e-6);
+   std::vector<std::string> values = lines(readFile("dual.txt"));
+   ASSERT_EQ(values.size(), 10u);
+   for( const auto& v : values )
+      EXPECT_LE(std::stod(v), 22.0 + 1e-6) << "a Lagrangian value above the optimum 22";
+}
+
+// plain file mode, SCIP's defaults: the root's propagation squeezes g1, which moves ahead of g0
+TEST_F(VariableMap, FileModeFindsTheOptimum)
+{
+   RunResult r = runSlotsolve({"-f", dataPath("m_squeezed.lp")}, dir);
+
+   ASSERT_EQ(r.status, 0) << r.err;
+   EXPECT_NE(r.out.find("problem is solved [optimal solution found]"), std::string::npos);
+   EXPECT_NEAR(statValue(r.out, "Primal Bound       :"), 12.0, 1e-6);
+}
+
+/*
+ * a restart's root
+ */
+
+class Restart : public TempDirTest {};
+
+// SCIP numbers the nodes per run: the second run's root is node 1 again, and a new node. SCIP's
+// parameter-controlled restart after the first node gives the second run; its root does not close this
+// model, so the second root is processed in full.
+TEST_F(Restart, TheRelaxatorRunsAtTheRootOfEachRun)
+{
+   RunResult r = runSlotsolve(solveArgs(SLOTSOLVE_EXAMPLES "/timetabling.lp",
+         {"set presolving maxrestarts 1", "set limits autorestartnodes 1"}), dir);
+
+   ASSERT_EQ(r.status, 0) << r.err;
+   ASSERT_NE(r.out.find("(total of 2 nodes in 2 runs)"), std::string::npos) << "no restart";
+   EXPECT_EQ(countOf(r.out, "hellow\n"), 2u);
+   EXPECT_EQ(countOf(r.out, "Greatlowerbound"), 20u);
+   EXPECT_NEAR(statValue(r.out, "Primal Bound       :"), 214.0, 1e-6);
+}
+
+/*
+ * a trace that cannot be written
+ */
+
+class TraceFailure : public TempDirTest {};
+
+// SCIP's LP writer refuses names of 256 characters and more, and the copy's names are "t_" + name: the
+// copy is solved as always, iter.txt lacks its print
+TEST_F(TraceFailure, ALongNameCostsTheTraceNotTheSolve)
+{
+   const std::string name(254, 'v');
+   writeFile("long.lp", "Minimize\n obj: + 3 a + 2 " + name + " + 4 c\nSubject To\n s1: + a + " + name
+      + " = 1\n s2: + " + name + " + c >= 1\n r: + a + c <= 1\nBinary\n a " + name + " c\nEnd\n");
+
+   RunResult with = runSlotsolve(solveArgs("long.lp"), dir);
+   RunResult without = runSlotsolve(solveArgs("long.lp", {"set relaxing lagr freq -1"}), dir);
+
+   ASSERT_EQ(with.status, 0) << with.err;
+   ASSERT_EQ(without.status, 0) << without.err;
+   EXPECT_NE(with.out.find("problem is solved [optimal solution found]"), std::string::npos);
+   EXPECT_DOUBLE_EQ(statValue(with.out, "Primal Bound       :"), statValue(without.out, "Primal Bound       :"));
+   EXPECT_EQ(countOf(with.err, "WARNING: cannot write the relaxator's sub-problem into <iter.txt>"), 1u);
+   EXPECT_EQ(countOf(with.out, "Greatlowerbound"), 10u) << "the iterations ended early";
+}
+
+/** a small model of mixed types: slot rows over binaries and integers, integers that a knapsack row may
+ *  squeeze to [0,1], negative lower bounds, continuous variables, either sense, an objective constant */
+std::string mixedModel(unsigned seed)
+{
+   std::mt19937 rng(seed);
+   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+   const int nbin = pick(2, 5);
+   const int nint = pick(2, 3);
+   const int ncont = pick(0, 2);
+   const bool maximize = pick(0, 1) == 1;
+   std::vector<std::string> discrete;
+   std::vector<std::string> all;
+   std::ostringstream lp;
+
+   for( int j = 0; j < nbin; ++j )
+      discrete.push_back("b" + std::to_string(j));
+   for( int j = 0; j < nint; ++j )
+      discrete.push_back("g" + std::to_string(j));
+   all = discrete;
+   for( int j = 0; j < ncont; ++j )
+      all.push_back("y" + std::to_string(j));
+
+   lp << (maximize ? "Maximize\n" : "Minimize\n") << " obj:";
+   for( const auto& v : all )
+   {
+      int cost = pick(-3, 30);
+      lp << " " << (maximize ? (cost > 0 ? "- " : "+ ") : (cost < 0 ? "- " : "+ ")) << std::abs(cost) << " " << v;
+   }
+   if( pick(0, 1) == 1 )
+      lp << " + " << pick(1, 20);
+   lp << "\nSubject To\n";
+
+   const int nslot = pick(1, 3);
+   for( int i = 0; i < nslot; ++i )
+   {
+      std::shuffle(discrete.begin(), discrete.end(), rng);
+      int len = pick(2, std::min(4, (int)discrete.size()));
+      lp << " s" << i << ":";
+      for( int k = 0; k < len; ++k )
+         lp << " + " << discrete[(size_t)k];
+      lp << (pick(0, 1) == 1 ? " = 1\n" : " >= 1\n");
+   }
+   // SCIP lists binaries first: an integer squeezed behind one that is not moves in the copy
+   for( int j = 0; j < nint; ++j )
+      if( pick(0, 3) < (j == 0 ? 1 : 3) )
+         lp << " k" << j << ": + 3 g" << j << " <= 5\n";
+   // a row that needs the integers, like "two" of m_squeezed
+   lp << " n:";
+   for( const auto& v : discrete )
+      lp << " + " << v;
+   lp << " >= " << pick(2, nint + 1) << "\n";
+   const int ncover = pick(1, 2);
+   for( int i = 0; i < ncover; ++i )
+   {
+      std::shuffle(all.begin(), all.end(), rng);
+      int len = pick(2, std::min(4, (int)all.size()));
+      lp << " c" << i << ":";
+      for( int k = 0; k < len; ++k )
+         lp << " + " << pick(1, 3) << " " << all[(size_t)k];
+      lp << " >= " << pick(1, 4) << "\n";
+   }
+
+   lp << "Bounds\n";
+   for( int j = 0; j < nint; ++j )
+      lp << " " << -pick(0, 2) * (pick(0, 2) == 0) << " <= g" << j << " <= " << pick(1, 4) << "\n";
+   for( int j = 0; j < ncont; ++j )
+      lp << " " << -3 * pick(0, 1) << " <= y" << j << " <= 5\n";
+   lp << "Binary\n";
+   for( int j = 0; j < nbin; ++j )
+      lp << " b" << j;
+   lp << "\nGeneral\n";
+   for( int j = 0; j < nint; ++j )
+      lp << " g" << j;
+   lp << "\nEnd\n";
+   return lp.str();
+}
+
+class MixedModels : public TempDirTest, public ::testing::WithParamInterface<int> {};
+
+// each case solves a block of seeds, at the root only and at every node, against SCIP alone
+TEST_P(MixedModels, SameOptimumWithAndWithoutTheRelaxator)
+{
+   const unsigned first = 40u * (unsigned)GetParam();
+
+   for( unsigned seed = first; seed < first + 40u; ++seed )
+   {
+      writeFile("mixed.lp", mixedModel(seed));
+      SolveOutcome without = solveFile("mixed.lp", -1);
+
+      for( int freq : {0, 1} )
+      {
+         SolveOutcome with = solveFile("mixed.lp", freq);
+         ASSERT_EQ(with.status, without.status) << "seed " << seed << " freq " << freq << "\n" << mixedModel(seed);
+         if( with.status == SCIP_STATUS_OPTIMAL )
+         {
+            EXPECT_NEAR(with.primal, without.primal, 1e-6 * std::max(1.0, std::fabs(without.primal)))
+               << "seed " << seed << " freq " << freq << "\n" << mixedModel(seed);
+            // a root bound above the optimum is wrong even where the search happens to find the optimum
+            if( !std::isnan(with.rootbound) )
+            {
+               EXPECT_LE(with.rootbound, with.transopt + 1e-6 * std::max(1.0, std::fabs(with.transopt)))
+                  << "seed " << seed << " freq " << freq << "\n" << mixedModel(seed);
+            }
+         }
+      }
+   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, MixedModels, ::testing::Range(0, 5));
 
 }  // namespace
