@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Generates slot models in LP format: generalized assignment and exam timetabling.
+"""Generates slot models in LP format: generalized assignment, exam timetabling and set covering.
 
 Every instance is reproducible from its kind, size and seed.
 
   gen_models.py gap   --vars N [--seed S] [--cost-total T] [-o FILE]
   gen_models.py exams --vars N [--seed S] [--cost-total T] [-o FILE]
+  gen_models.py cover --vars N [--seed S] [-o FILE]
 
 Costs are drawn as integers and then scaled so that the slot rows' cheapest costs add up to T
 (default 85; 0 keeps the integers). The relaxator steps its multipliers towards the value 90, so
@@ -98,6 +99,21 @@ def exams(nvars, rng):
     return "exam timetabling, %d exams, %d periods" % (nexams, periods), objective, rows, binaries
 
 
+def cover(nvars, rng):
+    """Rows covered at least once (slot rows ">= 1"), columns of nearly equal cost: a long search."""
+    nrows = max(2, (2 * nvars) // 3)
+    objective, binaries = [], []
+    covers = [[] for _ in range(nrows)]
+    for j in range(nvars):
+        v = "x%d" % j
+        binaries.append(v)
+        objective.append((rng.randint(10, 12), v))
+        for r in rng.sample(range(nrows), min(nrows, rng.randint(5, 10))):
+            covers[r].append(v)
+    rows = [("r%d" % r, [(1, v) for v in (vs or binaries[:1])], ">=", 1) for r, vs in enumerate(covers)]
+    return "set covering, %d rows, %d columns" % (nrows, nvars), objective, rows, binaries
+
+
 def scale_costs(objective, rows, total):
     """Scales the costs so that the cheapest costs of the slot rows add up to total (6 significant digits)."""
     if total <= 0:
@@ -118,13 +134,13 @@ def slot_nonzeros(rows):
 def generate(kind, nvars, seed=1, cost_total=85.0):
     """(name, objective, rows, binaries) of one instance."""
     rng = random.Random(seed)
-    name, objective, rows, binaries = (gap if kind == "gap" else exams)(nvars, rng)
+    name, objective, rows, binaries = {"gap": gap, "exams": exams, "cover": cover}[kind](nvars, rng)
     return name, scale_costs(objective, rows, cost_total), rows, binaries
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("kind", choices=["gap", "exams"])
+    ap.add_argument("kind", choices=["gap", "exams", "cover"])
     ap.add_argument("--vars", type=int, required=True, help="about this many binary variables")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--cost-total", type=float, default=85.0,

@@ -13,7 +13,11 @@ Steps:
   3. run BUILD/slotsolve -s <settings> -f <model> under /usr/bin/time -v, with the relaxator and
      with relaxing/lagr/freq = -1, each with limits/time = the time limit, JOBS runs at a time,
      each in its own directory (the trace files);
-  4. print the tables and the targets, and write them to OUT/results.md (raw data: OUT/results.json).
+  4. print the tables and the targets, and write them to OUT/results.md (raw data: OUT/results.json);
+  5. memory with the relaxator at every node: a set-covering model (bench/gen_models.py cover, 150
+     columns) solved with relaxing/lagr/freq = 1 and with -1 at two node limits (--memory-nodes,
+     default 100,600); peak RSS of each run and its growth per node between the two limits.
+     --memory-only runs this step alone.
 """
 
 import argparse
@@ -88,18 +92,20 @@ def run_inprocess(build, out, models, timelimit):
     return results
 
 
-def settings_file(path, timelimit, relaxator):
+def settings_file(path, timelimit, relaxator, extra=()):
     with open(path, "w") as f:
         f.write("limits/time = %s\n" % timelimit)
         if not relaxator:
             f.write("relaxing/lagr/freq = -1\n")
+        for line in extra:
+            f.write(line + "\n")
 
 
-def run_slotsolve(build, rundir, model, timelimit, relaxator):
+def run_slotsolve(build, rundir, model, timelimit, relaxator, extra=()):
     """One whole run under /usr/bin/time -v; returns the parsed figures."""
     os.makedirs(rundir, exist_ok=True)
     setpath = os.path.join(rundir, "bench.set")
-    settings_file(setpath, timelimit, relaxator)
+    settings_file(setpath, timelimit, relaxator, extra)
     exe = os.path.abspath(os.path.join(build, "slotsolve"))
     cmd = ["/usr/bin/time", "-v", "-o", "time.txt", exe, "-s", "bench.set", "-f", os.path.abspath(model)]
     with open(os.path.join(rundir, "out.log"), "w") as logf:
@@ -301,6 +307,49 @@ def targets(models, inproc, runs, sizes, kinds):
     return lines
 
 
+MEMORY_VARS = 150
+
+
+def memory_runs(build, out, timelimit, nodelimits, jobs):
+    """Peak RSS with the relaxator at every node and without it, at each node limit; returns the lines."""
+    path = os.path.join(out, "models", "cover_%d.lp" % MEMORY_VARS)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    title, objective, rows, binaries = gen_models.generate("cover", MEMORY_VARS, cost_total=0)
+    with open(path, "w") as f:
+        gen_models.write_lp(f, title, objective, rows, binaries)
+
+    runs = {}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
+        futures = {}
+        for nodes in nodelimits:
+            for relax in (True, False):
+                rundir = os.path.join(out, "memory", "nodes%d_%s" % (nodes, "freq1" if relax else "off"))
+                extra = ["limits/nodes = %d" % nodes] + (["relaxing/lagr/freq = 1"] if relax else [])
+                futures[pool.submit(run_slotsolve, build, rundir, path, timelimit, relax, extra)] = (nodes, relax)
+        for fut in concurrent.futures.as_completed(futures):
+            runs[futures[fut]] = fut.result()
+
+    lines = ["", "### Memory with the relaxator at every node", "",
+             "%s (`gen_models.py cover --vars %d`); `limits/nodes` as given, `relaxing/lagr/freq` 1 "
+             "against -1; peak RSS of the whole run (`/usr/bin/time -v`)." % (title, MEMORY_VARS), "",
+             "| node limit | freq 1: nodes | relaxator calls | peak RSS MB | freq -1: nodes | peak RSS MB |",
+             "|---:|---:|---:|---:|---:|---:|"]
+    for nodes in nodelimits:
+        on, off = runs[(nodes, True)], runs[(nodes, False)]
+        lines.append("| %d | %s | %s | %s | %s | %s |" % (nodes, on["nodes"], on["relax_calls"], fmt(on["rss_mb"], 1),
+                                                      off["nodes"], fmt(off["rss_mb"], 1)))
+    if len(nodelimits) >= 2:
+        lo, hi = nodelimits[0], nodelimits[-1]
+        for relax, label in ((True, "freq 1"), (False, "freq -1")):
+            a, b = runs[(lo, relax)], runs[(hi, relax)]
+            if a["rss_mb"] is not None and b["rss_mb"] is not None and a["nodes"] and b["nodes"] and b["nodes"] > a["nodes"]:
+                lines.append("")
+                lines.append("Growth %s from %d to %d nodes: %.1f MB, %.1f KB per node."
+                             % (label, a["nodes"], b["nodes"], b["rss_mb"] - a["rss_mb"],
+                                (b["rss_mb"] - a["rss_mb"]) * 1024.0 / (b["nodes"] - a["nodes"])))
+    return lines
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default="build")
@@ -310,6 +359,8 @@ def main():
     ap.add_argument("--time-limit", type=float, default=300.0, help="limits/time of every run (seconds)")
     ap.add_argument("--jobs", type=int, default=4, help="slotsolve runs at a time (the in-process part runs alone)")
     ap.add_argument("--skip-inprocess", action="store_true")
+    ap.add_argument("--memory-nodes", default="100,600", help="node limits of the memory runs")
+    ap.add_argument("--memory-only", action="store_true", help="run the memory step alone")
     args = ap.parse_args()
 
     sizes = [int(s) for s in args.sizes.split(",") if s]
@@ -317,6 +368,14 @@ def main():
     out = os.path.abspath(args.out)
     os.makedirs(out, exist_ok=True)
     started = time.time()
+    nodelimits = sorted(int(s) for s in args.memory_nodes.split(",") if s)
+
+    if args.memory_only:
+        text = "\n".join(memory_runs(args.build, out, args.time_limit, nodelimits, args.jobs)[1:]) + "\n"
+        print(text)
+        with open(os.path.join(out, "memory.md"), "w") as f:
+            f.write(text)
+        return
 
     models = generate(out, kinds, sizes)
     inproc = {} if args.skip_inprocess else run_inprocess(args.build, out, models, args.time_limit)
@@ -346,6 +405,7 @@ def main():
                "/".join("%d" % ITERATIONS.get(n, 1) for n in sizes)),
             "Total benchmark time: %.0f s." % (time.time() - started)]
     body = tables(models, inproc, runs, args.time_limit, sizes, kinds) + targets(models, inproc, runs, sizes, kinds)
+    body += memory_runs(args.build, out, args.time_limit, nodelimits, args.jobs)
     text = "\n".join(head + body) + "\n"
     print(text)
     with open(os.path.join(out, "results.md"), "w") as f:

@@ -3,7 +3,8 @@
  *
  * Without a SCIP installation the code compiles against the declarations below, written from
  * SCIP 10.0's documented interface, and links the libscip that the pinned PySCIPOpt wheel bundles.
- * With an installation (SLOTSOLVE_WITH_SCIP_HEADERS) SCIP's own headers are used instead.
+ * With an installation (SLOTSOLVE_WITH_SCIP_HEADERS), or where SCIP's own headers were included before
+ * this one, SCIP's headers are used instead.
  * Values and prototypes must match SCIP 10.0 exactly: main() refuses any other major.minor release.
  */
 
@@ -12,6 +13,11 @@
 
 #define SLOT_SCIP_VERSION_MAJOR 10
 #define SLOT_SCIP_VERSION_MINOR 0
+
+/* SCIP's headers included first (every one of its interface headers includes def.h): ours would clash */
+#if !defined(SLOTSOLVE_WITH_SCIP_HEADERS) && (defined(__SCIP_DEF_H__) || defined(__SCIP_TYPE_RETCODE_H__))
+#define SLOTSOLVE_WITH_SCIP_HEADERS
+#endif
 
 #ifdef SLOTSOLVE_WITH_SCIP_HEADERS
 
