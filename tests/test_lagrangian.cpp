@@ -558,6 +558,26 @@ TEST_F(VariableMap, FileModeFindsTheOptimum)
 }
 
 /*
+ * registration
+ */
+
+class Registration : public ScipTest {};
+
+// SCIP refuses a second relaxator of the name; the refused call's data must not stay behind
+TEST_F(Registration, ASecondRegistrationFailsAndGivesItsDataBack)
+{
+   ASSERT_EQ(SCIPincludeRelaxlagrangian(scip), SCIP_OKAY);
+   SCIP_Longint before = BMSgetBlockMemoryUsed_call(SCIPblkmem(scip));
+
+   std::string err = captureStderr([&] { EXPECT_NE(SCIPincludeRelaxlagrangian(scip), SCIP_OKAY); });
+
+   EXPECT_NE(err.find("relaxation handler <lagr> already included."), std::string::npos) << err;
+   EXPECT_NE(err.find("[dualclimb:"), std::string::npos) << "no report of ours: " << err;
+   EXPECT_EQ(BMSgetBlockMemoryUsed_call(SCIPblkmem(scip)), before);
+   EXPECT_NE(SCIPfindRelax(scip, "lagr"), nullptr);
+}
+
+/*
  * a restart's root
  */
 
