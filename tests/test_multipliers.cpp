@@ -199,18 +199,18 @@ static void PrintTo(const SwapCase& c, std::ostream* os)
    *os << c.name;
 }
 
-class SwapUpdate : public ScipTest, public ::testing::WithParamInterface<SwapCase>
+/** a problem with its slot records, and a second instance of it that holds the copy's solution */
+class SwapFixture : public ScipTest
 {
 protected:
-   void SetUp() override
+   void readBoth(const std::string& path)
    {
-      ScipTest::SetUp();
-      readLp(readFile(dataPath("s3_swap.lp")));
+      ASSERT_EQ(SCIPreadProb(scip, path.c_str(), nullptr), SCIP_OKAY);
       records.attachAll(scip);
       ASSERT_EQ(SCIPcreate(&subscip), SCIP_OKAY);
       ASSERT_EQ(SCIPincludeDefaultPlugins(subscip), SCIP_OKAY);
       SCIPsetMessagehdlrQuiet(subscip, TRUE);
-      ASSERT_EQ(SCIPreadProb(subscip, "model.lp", nullptr), SCIP_OKAY);
+      ASSERT_EQ(SCIPreadProb(subscip, path.c_str(), nullptr), SCIP_OKAY);
    }
 
    void TearDown() override
@@ -237,6 +237,16 @@ protected:
    SlotRecords records;
    Scip* subscip = nullptr;
    SCIP_Sol* sol = nullptr;
+};
+
+class SwapUpdate : public SwapFixture, public ::testing::WithParamInterface<SwapCase>
+{
+protected:
+   void SetUp() override
+   {
+      SwapFixture::SetUp();
+      readBoth(dataPath("s3_swap.lp"));
+   }
 };
 
 std::string lines3(double s0, double s1, double s2)
@@ -354,37 +364,14 @@ namespace {
 
 /* variables a b c r (indices 0..3); rows: and0 (r = a AND b, a handler that has no left-hand side), s0 [a c],
  * r1 [a c r] <= 3, s1 [b c]; slot positions s0 -> 0, s1 -> 1; records a {0}, b {1}, c {0,1}, r {} */
-class SwapUpdateWithAnd : public ScipTest
+class SwapUpdateWithAnd : public SwapFixture
 {
 protected:
    void SetUp() override
    {
-      ScipTest::SetUp();
-      ASSERT_EQ(SCIPreadProb(scip, dataPath("s3_swapand.cip").c_str(), nullptr), SCIP_OKAY);
-      records.attachAll(scip);
-      ASSERT_EQ(SCIPcreate(&subscip), SCIP_OKAY);
-      ASSERT_EQ(SCIPincludeDefaultPlugins(subscip), SCIP_OKAY);
-      SCIPsetMessagehdlrQuiet(subscip, TRUE);
-      ASSERT_EQ(SCIPreadProb(subscip, dataPath("s3_swapand.cip").c_str(), nullptr), SCIP_OKAY);
+      SwapFixture::SetUp();
+      readBoth(dataPath("s3_swapand.cip"));
    }
-
-   void TearDown() override
-   {
-      records.detach();
-      if( sol != nullptr )
-      {
-         EXPECT_EQ(SCIPfreeSol(subscip, &sol), SCIP_OKAY);
-      }
-      if( subscip != nullptr )
-      {
-         EXPECT_EQ(SCIPfree(&subscip), SCIP_OKAY);
-      }
-      ScipTest::TearDown();
-   }
-
-   SlotRecords records;
-   Scip* subscip = nullptr;
-   SCIP_Sol* sol = nullptr;
 };
 
 }  // namespace
@@ -402,8 +389,7 @@ TEST_F(SwapUpdateWithAnd, NamesTheSlotRowsWithoutAWarningOfItsOwn)
    SCIP_Retcode rc = SCIP_ERROR;
    SCIP_Bool success;
 
-   ASSERT_EQ(SCIPcreateSol(subscip, &sol, nullptr), SCIP_OKAY);
-   ASSERT_EQ(SCIPsetSolVal(subscip, sol, SCIPgetVars(subscip)[0], 1.0), SCIP_OKAY);
+   makeSol({1, 0, 0, 0});
    FILE* file = fopen("swap.txt", "w");
    ASSERT_NE(file, nullptr);
 
