@@ -195,22 +195,6 @@ std::string userProgram(bool scipHeadersFirst)
         "}\n";
 }
 
-}  // namespace
-
-TEST_F(Deliverables, TheInstallationHoldsTheProgramTheObjectsAndTheHeaders)
-{
-   for( const char* path : {"bin/slotsolve", "lib/slotsolve/slotmodel.o", "lib/slotsolve/dualclimb.o",
-           "lib/slotsolve/colstore.o", "include/slotsolve/slotmodel.h", "include/slotsolve/dualclimb.h",
-           "include/slotsolve/colstore.h", "include/slotsolve/scipapi.h"} )
-      EXPECT_TRUE(fileExists(prefix + "/" + path)) << path;
-
-   /* the installed program finds its SCIP */
-   Command version = run("'" + prefix + "/bin/slotsolve' -v </dev/null");
-   EXPECT_EQ(version.status, 0) << version.out;
-}
-
-namespace {
-
 /** the folders of a program's DT_RPATH and DT_RUNPATH, unexpanded */
 std::vector<std::string> runPath(const std::string& program)
 {
@@ -244,6 +228,18 @@ std::string realPath(const std::string& path)
 }
 
 }  // namespace
+
+TEST_F(Deliverables, TheInstallationHoldsTheProgramTheObjectsAndTheHeaders)
+{
+   for( const char* path : {"bin/slotsolve", "lib/slotsolve/slotmodel.o", "lib/slotsolve/dualclimb.o",
+           "lib/slotsolve/colstore.o", "include/slotsolve/slotmodel.h", "include/slotsolve/dualclimb.h",
+           "include/slotsolve/colstore.h", "include/slotsolve/scipapi.h"} )
+      EXPECT_TRUE(fileExists(prefix + "/" + path)) << path;
+
+   /* the installed program finds its SCIP */
+   Command version = run("'" + prefix + "/bin/slotsolve' -v </dev/null");
+   EXPECT_EQ(version.status, 0) << version.out;
+}
 
 // a run path into the build's own SCIP folder (the checkout's .venv) breaks the installation once the
 // checkout moves; only an installed SCIP outside the system folders may be named
