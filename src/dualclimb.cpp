@@ -9,6 +9,7 @@
  */
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -86,18 +87,24 @@ struct LagrCall
    FILE*                 solvingfile;
    Scip*                 subscip;
    SCIP_HASHMAP*         varmap;
+   SCIP_HASHMAP*         consmap;
    std::vector<SCIP_Var*> subvars;           /**< per position of the main instance's array, the copy's
                                               *   variable (SCIPcopy orders its variables by type) */
    bool                  unmapped;           /**< some variable has no image in the copy */
    bool                  tracefailed;        /**< a print of the copy into iter.txt failed in this call */
-   SCIP_Real*            duals;
+   SCIP_Real*            duals;              /**< main instance's block memory: the copy's buffer must be empty
+                                              *   whenever the copy starts a solve */
    SCIP_Real*            subgrad;
+   int                   dualssize;          /**< entries allocated for duals and subgrad */
    SCIP_Real             sumofduals;
+   bool                  stopped;            /**< the user's limits or Ctrl-C ended the iterations early */
+   bool                  roundingwarned;     /**< an iteration's value was left out for its rounding error */
    std::vector<SCIP_Var*> transvars;         /**< the copy's transformed variables, by position */
    std::vector<SCIP_Real> bestvals;          /**< values of the copy's best solution, by position */
    std::vector<SCIP_Real> solvals;           /**< values of one stored solution, a block of positions */
    std::vector<std::vector<int>> nonzeros;   /**< per stored solution, the positions of its non-zero values */
    std::vector<SCIP_VarData*> records;       /**< the slot record of each variable, by position */
+   bool                  recordskept;        /**< the records are in the relaxator's list, which frees them */
 };
 
 /** outcome of one iteration */
@@ -105,6 +112,7 @@ struct LagrIteration
 {
    SCIP_Real             lowerbound;         /**< the iteration's Lagrangian value, as printed */
    SCIP_Real             validbound;         /**< what may raise the node's bound */
+   SCIP_Real             roundingerror;      /**< bound on the rounding error of the value */
 };
 
 }
@@ -210,7 +218,8 @@ static SCIP_Retcode relaxVardataCreate(
    SCIP_Var*             var,
    int                   varindex,
    int*                  slotscratch,
-   int                   count
+   int                   count,
+   SCIP_VarData**        created             /**< receives the record once it hangs on the variable */
    )
 {
    SCIP_VarData* vardata;
@@ -218,12 +227,43 @@ static SCIP_Retcode relaxVardataCreate(
    SLOT_CALL( SLOT_ALLOC_BLOCK(scip, &vardata) );
    vardata->consscontainingvar = NULL;
    if( count > 0 )
-      SLOT_CALL( SLOT_DUPLICATE_BLOCK_ARRAY(scip, &vardata->consscontainingvar, slotscratch, count) );
+   {
+      SCIP_RETCODE retcode = SLOT_CHECK( SLOT_DUPLICATE_BLOCK_ARRAY(scip, &vardata->consscontainingvar, slotscratch,
+            count) );
+
+      if( retcode != SCIP_OKAY )
+      {
+         SLOT_FREE_BLOCK(scip, &vardata);
+         return retcode;
+      }
+   }
    vardata->nbadconss = count;
    vardata->varindex = varindex;
    SCIPvarSetData(var, vardata);
+   *created = vardata;
 
    return SCIP_OKAY;
+}
+
+/** gives back the records of this call that the relaxator's list does not hold yet (a call that failed half
+ *  way); their variables are left without a record */
+static void dropNewSlotRecords(
+   LagrCall*             call
+   )
+{
+   SCIP_Var** vars = call->vars;
+
+   for( size_t v = 0; v < call->records.size(); ++v )
+   {
+      SCIP_VarData* vardata = call->records[v];
+
+      if( vardata == NULL )
+         continue;
+      SLOT_FREE_BLOCK_ARRAY(call->scip, &vardata->consscontainingvar, vardata->nbadconss);
+      SLOT_FREE_BLOCK(call->scip, &vardata);
+      SCIPvarSetData(vars[v], NULL);
+   }
+   call->records.clear();
 }
 
 /** gives every variable of the main instance its slot record */
@@ -251,18 +291,15 @@ static SCIP_Retcode createVarSlotRecords(
       call->slotscratchsize = maxcount;
    }
 
+   /* the iterations read the records once per variable and iteration: keep them at hand */
+   call->records.assign((size_t)nvars, NULL);
    for( int v = 0; v < nvars; ++v )
    {
       int w = SCIPvarGetIndex(vars[v]) - baseindex;
       int count = collectVarSlotConss(start, entries, v, call->slotscratch);
 
-      SLOT_PASS( relaxVardataCreate(scip, vars[v], w, call->slotscratch, count) );
+      SLOT_PASS( relaxVardataCreate(scip, vars[v], w, call->slotscratch, count, &call->records[(size_t)v]) );
    }
-
-   /* the iterations read the records once per variable and iteration: keep them at hand */
-   call->records.resize((size_t)nvars);
-   for( int v = 0; v < nvars; ++v )
-      call->records[(size_t)v] = SCIPvarGetData(vars[v]);
 
    return SCIP_OKAY;
 }
@@ -292,10 +329,14 @@ static SCIP_Retcode keepSlotRecords(
    SCIP_RelaxData*       relaxdata
    )
 {
-   freeSlotRecords(call->scip, relaxdata);
+   SCIP_VarData** list = NULL;
+
    if( call->nvars > 0 )
-      SLOT_CALL( SLOT_DUPLICATE_BLOCK_ARRAY(call->scip, &relaxdata->records, call->records.data(), call->nvars) );
+      SLOT_CALL( SLOT_DUPLICATE_BLOCK_ARRAY(call->scip, &list, call->records.data(), call->nvars) );
+   freeSlotRecords(call->scip, relaxdata);
+   relaxdata->records = list;
    relaxdata->nrecords = call->nvars;
+   call->recordskept = true;
 
    return SCIP_OKAY;
 }
@@ -360,23 +401,64 @@ static void traceRetcode(
       "the trace lacks it\n", (int)retcode);
 }
 
+/** SCIPcopy carries the user's fixed flags into the copy; the copy is the relaxator's own instance, so its
+ *  own settings are made there whatever the user fixed */
+static SCIP_Retcode setSubproblemIntParam(
+   Scip*                 subscip,
+   const char*           name,
+   int                   value
+   )
+{
+   if( SCIPisParamFixed(subscip, name) )
+      SLOT_CALL( SCIPunfixParam(subscip, name) );
+   SLOT_CALL( SCIPsetIntParam(subscip, name, value) );
+
+   return SCIP_OKAY;
+}
+
+static SCIP_Retcode setSubproblemRealParam(
+   Scip*                 subscip,
+   const char*           name,
+   SCIP_Real             value
+   )
+{
+   if( SCIPisParamFixed(subscip, name) )
+      SLOT_CALL( SCIPunfixParam(subscip, name) );
+   SLOT_CALL( SCIPsetRealParam(subscip, name, value) );
+
+   return SCIP_OKAY;
+}
+
+static SCIP_Retcode setSubproblemBoolParam(
+   Scip*                 subscip,
+   const char*           name,
+   SCIP_Bool             value
+   )
+{
+   if( SCIPisParamFixed(subscip, name) )
+      SLOT_CALL( SCIPunfixParam(subscip, name) );
+   SLOT_CALL( SCIPsetBoolParam(subscip, name, value) );
+
+   return SCIP_OKAY;
+}
+
 /** builds the copy without slot rows, opens the iteration files and creates the multipliers */
 static SCIP_Retcode createSubproblem(
    LagrCall*             call
    )
 {
    Scip* scip = call->scip;
-   SCIP_HASHMAP* consmap;
    SCIP_Cons** conss;
    SCIP_Bool valid;
 
    SLOT_CALL( SCIPcreate(&call->subscip) );
    SLOT_CALL( SCIPhashmapCreate(&call->varmap, SCIPblkmem(call->subscip), std::max(SCIPgetNVars(scip), 1)) );
    /* the copy lists its rows handler by handler: its slot rows are found through the map, not by position */
-   SLOT_CALL( SCIPhashmapCreate(&consmap, SCIPblkmem(call->subscip), std::max(SCIPgetNConss(scip), 1)) );
+   SLOT_CALL( SCIPhashmapCreate(&call->consmap, SCIPblkmem(call->subscip), std::max(SCIPgetNConss(scip), 1)) );
 
    valid = FALSE;
-   SLOT_CALL( SCIPcopy(scip, call->subscip, call->varmap, consmap, "relaxscip", FALSE, FALSE, FALSE, FALSE, &valid) );
+   SLOT_CALL( SCIPcopy(scip, call->subscip, call->varmap, call->consmap, "relaxscip", FALSE, FALSE, FALSE, FALSE,
+         &valid) );
 
    /* SCIPcopy lists the copy's variables by type (an integer within [0,1] becomes a binary and moves
     * ahead), so the copy of variable j is found through the map, never by position */
@@ -393,25 +475,30 @@ static SCIP_Retcode createSubproblem(
 
    /* the main instance catches Ctrl-C: in the copy it ends the solve without being consumed, so that the
     * main instance sees it too */
-   SLOT_CALL( SCIPsetBoolParam(call->subscip, "misc/catchctrlc", FALSE) );
+   SLOT_PASS( setSubproblemBoolParam(call->subscip, "misc/catchctrlc", FALSE) );
+   /* restarts pay off in the user's search, not in a sub-problem solved ten times; with the user's restart
+    * settings (automatic restarts after a node, unlimited restarts) the copy could restart without end */
+   SLOT_PASS( setSubproblemIntParam(call->subscip, "presolving/maxrestarts", 0) );
 
    conss = SCIPgetConss(scip);
    for( int s = 0; s < call->nslotconss; ++s )
    {
-      SCIP_Cons* subcons = (SCIP_Cons*)SCIPhashmapGetImage(consmap, conss[call->slotconsids[s]]);
+      SCIP_Cons* subcons = (SCIP_Cons*)SCIPhashmapGetImage(call->consmap, conss[call->slotconsids[s]]);
 
       if( subcons != NULL )
          SLOT_CALL( SCIPdelCons(call->subscip, subcons) );
    }
-   SCIPhashmapFree(&consmap);
+   SCIPhashmapFree(&call->consmap);
 
    call->iterfile = slotTraceOpen(scip, "iter.txt", "wr");
    call->dualfile = slotTraceOpen(scip, "dual.txt", "wr");
    call->subgradfile = slotTraceOpen(scip, "subgrad.txt", "wr");
    call->solvingfile = slotTraceOpen(scip, "solvingfile.txt", "wr");
 
-   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(call->subscip, &call->duals, call->nslotconss) );
-   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(call->subscip, &call->subgrad, call->nslotconss) );
+   /* they live across the copy's solves: block memory, not the copy's buffer */
+   call->dualssize = std::max(call->nslotconss, 1);
+   SLOT_CALL( SLOT_ALLOC_BLOCK_ARRAY(scip, &call->duals, call->dualssize) );
+   SLOT_CALL( SLOT_ALLOC_BLOCK_ARRAY(scip, &call->subgrad, call->dualssize) );
    call->sumofduals = 0.0;
    for( int k = 0; k < call->nslotconss; ++k )
    {
@@ -427,10 +514,8 @@ static SCIP_Retcode restoreSubproblemObjective(
    LagrCall*             call
    )
 {
+   /* the costs change in the problem stage: the next solve transforms the copy with them */
    SLOT_CALL( SCIPfreeTransform(call->subscip) );
-   SLOT_CALL( SCIPtransformProb(call->subscip) );
-   SLOT_CALL( SCIPfreeTransform(call->subscip) );
-   /* SCIP 10 changes costs in the problem stage only, not in the transformed stage */
    for( int j = 0; j < call->nvars; ++j )
       SLOT_CALL( SCIPchgVarObj(call->subscip, call->subvars[(size_t)j], call->origobj[j]) );
 
@@ -463,14 +548,14 @@ static SCIP_Retcode passRemainingLimits(
    if( !SCIPisInfinity(scip, timelimit) )
    {
       timelimit = std::max(0.0, timelimit - SCIPgetSolvingTime(scip));
-      SLOT_CALL( SCIPsetRealParam(call->subscip, "limits/time", timelimit) );
+      SLOT_PASS( setSubproblemRealParam(call->subscip, "limits/time", timelimit) );
    }
 
    SLOT_CALL( SCIPgetRealParam(scip, "limits/memory", &memlimit) );
    if( !SCIPisInfinity(scip, memlimit) )
    {
       memlimit = std::max(0.0, memlimit - (SCIP_Real)SCIPgetMemUsed(scip) / 1048576.0);
-      SLOT_CALL( SCIPsetRealParam(call->subscip, "limits/memory", memlimit) );
+      SLOT_PASS( setSubproblemRealParam(call->subscip, "limits/memory", memlimit) );
    }
 
    return SCIP_OKAY;
@@ -523,6 +608,18 @@ static SCIP_Retcode readSolutionValues(
    return SCIP_OKAY;
 }
 
+/** the value of an integer variable as SCIP holds it: integral within the feasibility tolerance, so that a
+ *  rounding error in the solution is no violation of a slot row */
+static SCIP_Real integralValue(
+   SCIP_Real             val,
+   SCIP_Real             feastol
+   )
+{
+   SCIP_Real rounded = std::round(val);
+
+   return std::fabs(val - rounded) <= feastol ? rounded : val;
+}
+
 /** one iteration: change the copy's costs, solve it, take the value, step the multipliers */
 static SCIP_Retcode computeLagrangianBound(
    LagrCall*             call,
@@ -539,7 +636,12 @@ static SCIP_Retcode computeLagrangianBound(
    SCIP_Real sqrnorm;
    SCIP_Real stepsize;
    SCIP_Real usedsumofduals;
+   SCIP_Real magnitude;
+   SCIP_Real feastol;
+   SCIP_Real dualbound;
+   SCIP_Real errorbound;
    bool canstep;
+   int nterms;
    int nsols;
    int n;
 
@@ -586,6 +688,8 @@ static SCIP_Retcode computeLagrangianBound(
 
    lowerbound = 0.0;
    upperbound = 0.0;
+   magnitude = 0.0;
+   nterms = 0;
    for( int i = 0; i < nsols; ++i )
    {
       slotTracef(call->iterfile, "================%d=====================\n", i);
@@ -598,7 +702,16 @@ static SCIP_Retcode computeLagrangianBound(
          SCIP_Real measure = 0.0;
 
          for( int j = 0; j < n; ++j )
-            measure += SCIPvarGetObj(subvars[j]) * call->bestvals[(size_t)j];
+         {
+            SCIP_Real term = SCIPvarGetObj(subvars[j]) * call->bestvals[(size_t)j];
+
+            if( term != 0.0 )
+            {
+               measure += term;
+               magnitude += std::fabs(term);
+               ++nterms;
+            }
+         }
          printf("\n measure %f and sumofduals %f\n", measure, call->sumofduals);
          lowerbound = measure + call->sumofduals;
          printf("\n new lowerbound %f\n", lowerbound);
@@ -617,10 +730,12 @@ static SCIP_Retcode computeLagrangianBound(
    /* subgradient of the dualised rows; a row that cannot be dualised soundly, or an iteration without a
     * solution to read, contributes 0.0 */
    sqrnorm = 0.0;
+   feastol = SCIPfeastol(subscip);
    for( int k = 0; k < call->nslotconss; ++k )
    {
       SCIP_Real g = 0.0;
 
+      /* a dualised row lists integer variables only */
       if( call->dualisable[(size_t)k] && bestsol != NULL )
       {
          int end = call->listincreasing[k];
@@ -628,7 +743,7 @@ static SCIP_Retcode computeLagrangianBound(
 
          g = 1.0;
          for( int p = begin; p < end; ++p )
-            g -= call->bestvals[(size_t)call->listconsvarids[p]];
+            g -= integralValue(call->bestvals[(size_t)call->listconsvarids[p]], feastol);
       }
       call->subgrad[k] = g;
       sqrnorm += g * g;
@@ -657,7 +772,22 @@ static SCIP_Retcode computeLagrangianBound(
 
    /* the value is a bound only where the copy was solved to optimality: its proven dual bound caps it */
    it->lowerbound = lowerbound;
-   it->validbound = std::min(lowerbound, subproblemDualBound(subscip) + usedsumofduals);
+   it->validbound = -SCIPinfinity(scip);
+   it->roundingerror = 0.0;
+   dualbound = subproblemDualBound(subscip);
+   if( !SCIPisInfinity(subscip, -dualbound) )
+   {
+      SCIP_Real cap = SCIPisInfinity(subscip, dualbound) ? SCIPinfinity(scip) : dualbound + usedsumofduals;
+
+      /* the sums above (value, multipliers, dual bound plus multipliers) round with an error of at most
+       * (terms + 3) * eps * (their magnitude); it is taken off the bound, and a bound whose error may
+       * exceed SCIP's feasibility tolerance is not handed over at all (huge multipliers cancel) */
+      magnitude += usedsumofduals + (SCIPisInfinity(subscip, dualbound) ? 0.0 : std::fabs(dualbound));
+      errorbound = (nterms + 3) * DBL_EPSILON * magnitude;
+      it->roundingerror = errorbound;
+      if( std::isfinite(errorbound) && errorbound <= SCIPfeastol(scip) )
+         it->validbound = std::min(lowerbound, cap) - errorbound;
+   }
    if( std::isnan(it->validbound) )
       it->validbound = -SCIPinfinity(scip);
 
@@ -671,24 +801,129 @@ static SCIP_Retcode runSubgradientIterations(
    )
 {
    /* the user's limits and Ctrl-C end the iterations; the bound of those done is valid */
-   for( int iter = 0; iter < LAGR_NITERATIONS && !SCIPisStopped(call->scip); ++iter )
+   for( int iter = 0; iter < LAGR_NITERATIONS; ++iter )
    {
       LagrIteration it;
 
+      if( SCIPisStopped(call->scip) )
+      {
+         call->stopped = true;
+         break;
+      }
       SLOT_PASS( computeLagrangianBound(call, &it) );
       if( it.validbound > *lowerbound )
          *lowerbound = it.validbound;
       slotTracef(call->dualfile, "%f\n", it.lowerbound);
+      if( it.roundingerror > SCIPfeastol(call->scip) && !call->roundingwarned )
+      {
+         call->roundingwarned = true;
+         SCIPwarningMessage(call->scip, "the Lagrangian value %g may be off by %g through rounding: it is no bound "
+            "for SCIP\n", it.lowerbound, it.roundingerror);
+      }
 
       if( SCIPgetStatus(call->subscip) == SCIP_STATUS_USERINTERRUPT )
          SLOT_CALL( SCIPinterruptSolve(call->scip) );
-      /* the copy is freed after the last iteration: no restore for it */
+      /* a stopped run frees the copy as it stands: no restore for it */
       if( SCIPisStopped(call->scip) )
+      {
+         call->stopped = iter + 1 < LAGR_NITERATIONS;
          break;
+      }
       SLOT_PASS( restoreSubproblemObjective(call) );
    }
 
    return SCIP_OKAY;
+}
+
+/** one relaxator call from the problem data to the last iteration; what it takes is given back by
+ *  freeLagrCall(), also after an error */
+static SCIP_Retcode solveLagrangian(
+   LagrCall*             call,
+   SCIP_Relax*           relax,
+   SCIP_RelaxData*       relaxdata,
+   SCIP_Real*            lowerbound
+   )
+{
+   Scip* scip = call->scip;
+   int nundualisable;
+
+   SLOT_PASS( SCIPcreateprobdata(scip, &call->probdata, &call->consvarbuf, &call->slotconsids, &call->startconsids,
+         NULL) );
+
+   call->nslotconss = SCIPgetNSlotConss(call->probdata);
+   call->listnconsvars = SCIPlistnconsvars(call->probdata);
+   call->listconsvarids = SCIPlistconsvarids(call->probdata);
+   call->listincreasing = SCIPlistincreasing(call->probdata);
+
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &call->slotscratch, call->nslotconss) );
+   call->slotscratchsize = call->nslotconss;
+
+   call->varobjsfile = slotTraceOpen(scip, "varobjs.txt", "wr");
+
+   SLOT_PASS( createVarSlotRecords(call, call->nvars > 0 ? call->vars[0] : NULL) );
+   SLOT_PASS( keepSlotRecords(call, relaxdata) );
+
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &call->origobj, call->nvars) );
+   for( int j = 0; j < call->nvars; ++j )
+      call->origobj[j] = SCIPvarGetObj(call->vars[j]);
+
+   call->feasolfile = slotTraceOpen(scip, "feasol.txt", "wr");
+
+   SLOT_CALL( SCIPclearRelaxSolVals(scip, relax) );
+
+   printf("\n");
+   call->lowerboundfile = slotTraceOpen(scip, "lowerboundfile.txt", "wr");
+   printf("\nlower = %f\n", 0.0);
+   printf("\n");
+   printf("upperbound ________%f", SCIPgetPrimalbound(scip));
+
+   nundualisable = markDualisableSlotRows(call);
+   if( nundualisable > 0 )
+      SCIPwarningMessage(scip, "%d slot rows are not implied as sums of nonnegative integer variables >= 1; "
+         "their multipliers stay 0\n", nundualisable);
+
+   SLOT_PASS( createSubproblem(call) );
+   if( !call->unmapped )
+      SLOT_PASS( runSubgradientIterations(call, lowerbound) );
+
+   return SCIP_OKAY;
+}
+
+/** closes the trace files and gives back the copy, its maps and the call's arrays, whatever stage the call
+ *  reached; the records stay on the variables once the relaxator's list holds them */
+static SCIP_Retcode freeLagrCall(
+   LagrCall*             call
+   )
+{
+   Scip* scip = call->scip;
+   SCIP_RETCODE retcode = SCIP_OKAY;
+
+   slotTraceClose(&call->solvingfile);
+   slotTraceClose(&call->lowerboundfile);
+   slotTraceClose(&call->subgradfile);
+   slotTraceClose(&call->dualfile);
+   slotTraceClose(&call->iterfile);
+   slotTraceClose(&call->feasolfile);
+   slotTraceClose(&call->varobjsfile);
+
+   if( call->consmap != NULL )
+      SCIPhashmapFree(&call->consmap);
+   if( call->varmap != NULL )
+      SCIPhashmapFree(&call->varmap);
+   if( call->subscip != NULL )
+      retcode = SLOT_CHECK( SCIPfree(&call->subscip) );
+
+   SLOT_FREE_BLOCK_ARRAY(scip, &call->subgrad, call->dualssize);
+   SLOT_FREE_BLOCK_ARRAY(scip, &call->duals, call->dualssize);
+   if( !call->recordskept )
+      dropNewSlotRecords(call);
+
+   /* buffer memory goes back last taken first */
+   SLOT_FREE_BUFFER(scip, &call->origobj);
+   SLOT_FREE_BUFFER(scip, &call->slotscratch);
+   SCIPfreeprobdata(scip, &call->probdata, &call->consvarbuf, &call->slotconsids, &call->startconsids);
+
+   return retcode;
 }
 
 /*
@@ -726,7 +961,8 @@ static SCIP_DECL_RELAXEXEC(relaxExeclagr)
    SCIP_Longint node = SCIPnodeGetNumber(SCIPgetCurrentNode(scip));
    int run = SCIPgetNRuns(scip);
    LagrCall call = {};
-   int nundualisable;
+   SCIP_RETCODE retcode;
+   SCIP_RETCODE freecode;
 
    /* the node keeps the bound of the first call there */
    if( node == relaxdata->lastnode && run == relaxdata->lastrun )
@@ -734,8 +970,13 @@ static SCIP_DECL_RELAXEXEC(relaxExeclagr)
       *result = SCIP_DIDNOTRUN;
       return SCIP_OKAY;
    }
-   relaxdata->lastrun = run;
-   relaxdata->lastnode = node;
+   /* a run stopped by the user's limits: the call is due when the solve resumes */
+   if( SCIPisStopped(scip) )
+   {
+      SCIPrelaxMarkUnsolved(relax);
+      *result = SCIP_DIDNOTRUN;
+      return SCIP_OKAY;
+   }
 
    printf("hellow\n");
 
@@ -746,60 +987,22 @@ static SCIP_DECL_RELAXEXEC(relaxExeclagr)
    call.nvars = SCIPgetNVars(scip);
    call.vars = SCIPgetVars(scip);
 
-   SLOT_PASS( SCIPcreateprobdata(scip, &call.probdata, &call.consvarbuf, &call.slotconsids, &call.startconsids,
-         NULL) );
+   /* an error gives back what the call holds, as SCIP's sub-SCIP heuristics do, and passes the first code on */
+   retcode = solveLagrangian(&call, relax, relaxdata, lowerbound);
+   freecode = freeLagrCall(&call);
+   if( retcode == SCIP_OKAY )
+      retcode = freecode;
+   if( retcode != SCIP_OKAY )
+      return retcode;
 
-   call.nslotconss = SCIPgetNSlotConss(call.probdata);
-   call.listnconsvars = SCIPlistnconsvars(call.probdata);
-   call.listconsvarids = SCIPlistconsvarids(call.probdata);
-   call.listincreasing = SCIPlistincreasing(call.probdata);
-
-   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &call.slotscratch, call.nslotconss) );
-   call.slotscratchsize = call.nslotconss;
-
-   call.varobjsfile = slotTraceOpen(scip, "varobjs.txt", "wr");
-
-   SLOT_PASS( createVarSlotRecords(&call, call.nvars > 0 ? call.vars[0] : NULL) );
-   SLOT_PASS( keepSlotRecords(&call, relaxdata) );
-
-   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &call.origobj, call.nvars) );
-   for( int j = 0; j < call.nvars; ++j )
-      call.origobj[j] = SCIPvarGetObj(call.vars[j]);
-
-   call.feasolfile = slotTraceOpen(scip, "feasol.txt", "wr");
-
-   SLOT_CALL( SCIPclearRelaxSolVals(scip, relax) );
-
-   printf("\n");
-   call.lowerboundfile = slotTraceOpen(scip, "lowerboundfile.txt", "wr");
-   printf("\nlower = %f\n", 0.0);
-   printf("\n");
-   printf("upperbound ________%f", SCIPgetPrimalbound(scip));
-
-   nundualisable = markDualisableSlotRows(&call);
-   if( nundualisable > 0 )
-      SCIPwarningMessage(scip, "%d slot rows are not implied as sums of nonnegative integer variables >= 1; "
-         "their multipliers stay 0\n", nundualisable);
-
-   SLOT_PASS( createSubproblem(&call) );
-   if( !call.unmapped )
-      SLOT_PASS( runSubgradientIterations(&call, lowerbound) );
-
-   slotTraceClose(&call.solvingfile);
-   slotTraceClose(&call.lowerboundfile);
-   slotTraceClose(&call.subgradfile);
-   slotTraceClose(&call.dualfile);
-   slotTraceClose(&call.iterfile);
-   slotTraceClose(&call.feasolfile);
-   slotTraceClose(&call.varobjsfile);
-
-   SCIPhashmapFree(&call.varmap);
-   SLOT_CALL( SCIPfree(&call.subscip) );
-
-   /* nothing reaches the scratch arrays after the call; the records stay on the variables */
-   SLOT_FREE_BUFFER(scip, &call.origobj);
-   SLOT_FREE_BUFFER(scip, &call.slotscratch);
-   SCIPfreeprobdata(scip, &call.probdata, &call.consvarbuf, &call.slotconsids, &call.startconsids);
+   /* iterations cut short by the user's limits leave the node to a resumed solve; their bound counts */
+   if( call.stopped )
+      SCIPrelaxMarkUnsolved(relax);
+   else
+   {
+      relaxdata->lastrun = run;
+      relaxdata->lastnode = node;
+   }
 
    return SCIP_OKAY;
 }

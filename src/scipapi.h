@@ -256,6 +256,8 @@ SCIP_RETCODE SCIPsetRealParam(SCIP* scip, const char* name, SCIP_Real value);
 SCIP_RETCODE SCIPgetRealParam(SCIP* scip, const char* name, SCIP_Real* value);
 SCIP_RETCODE SCIPsetBoolParam(SCIP* scip, const char* name, SCIP_Bool value);
 SCIP_RETCODE SCIPsetLongintParam(SCIP* scip, const char* name, SCIP_Longint value);
+SCIP_Bool SCIPisParamFixed(SCIP* scip, const char* name);
+SCIP_RETCODE SCIPunfixParam(SCIP* scip, const char* name);
 SCIP_RETCODE SCIPsetHeuristics(SCIP* scip, SCIP_PARAMSETTING paramsetting, SCIP_Bool quiet);
 SCIP_RETCODE SCIPsetSeparating(SCIP* scip, SCIP_PARAMSETTING paramsetting, SCIP_Bool quiet);
 
@@ -277,6 +279,7 @@ const char* SCIPrelaxGetName(SCIP_RELAX* relax);
 SCIP_Longint SCIPrelaxGetNCalls(SCIP_RELAX* relax);
 SCIP_Real SCIPrelaxGetTime(SCIP_RELAX* relax);
 SCIP_RETCODE SCIPclearRelaxSolVals(SCIP* scip, SCIP_RELAX* relax);
+void SCIPrelaxMarkUnsolved(SCIP_RELAX* relax);
 
 /*
  * problem, variables, constraints
@@ -347,6 +350,8 @@ SCIP_RETCODE SCIPcreateConsBasicVarbound(SCIP* scip, SCIP_CONS** cons, const cha
 
 SCIP_Real SCIPinfinity(SCIP* scip);
 SCIP_Bool SCIPisInfinity(SCIP* scip, SCIP_Real val);
+SCIP_Real SCIPepsilon(SCIP* scip);
+SCIP_Real SCIPfeastol(SCIP* scip);
 
 /*
  * copying, hash maps
@@ -451,21 +456,12 @@ static inline SCIP_RETCODE slotTakeMemory(T** ptr, void* mem)
    return mem != NULL ? SCIP_OKAY : SCIP_NOMEMORY;
 }
 
-/** a failed growth leaves the old array in place, for its owner to give back */
-template<typename T>
-static inline SCIP_RETCODE slotTakeGrownMemory(T** ptr, void* mem)
-{
-   if( mem == NULL )
-      return SCIP_NOMEMORY;
-   *ptr = static_cast<T*>(mem);
-   return SCIP_OKAY;
-}
-
 #define SLOT_ALLOC_BUFFER_ARRAY(scip, ptr, num)                                        \
    slotTakeMemory((ptr), BMSallocBufferMemoryArray_call(SCIPbuffer(scip), (size_t)(num), sizeof(**(ptr)), \
          SLOT_MEMFILE, __LINE__))
+/* a failed growth drops the old array inside SCIP's buffer: the pointer becomes NULL, with nothing to give back */
 #define SLOT_REALLOC_BUFFER_ARRAY(scip, ptr, num)                                      \
-   slotTakeGrownMemory((ptr), BMSreallocBufferMemoryArray_call(SCIPbuffer(scip), (void*)*(ptr), (size_t)(num), \
+   slotTakeMemory((ptr), BMSreallocBufferMemoryArray_call(SCIPbuffer(scip), (void*)*(ptr), (size_t)(num), \
          sizeof(**(ptr)), SLOT_MEMFILE, __LINE__))
 #define SLOT_FREE_BUFFER(scip, ptr)                                                    \
    BMSfreeBufferMemoryNull_call(SCIPbuffer(scip), (void**)(ptr), SLOT_MEMFILE, __LINE__)
