@@ -232,6 +232,7 @@ void* BMSreallocBufferMemoryArray_call(BMS_BUFMEM* buffer, void* ptr, size_t num
 void BMSfreeBufferMemory_call(BMS_BUFMEM* buffer, void** ptr, const char* filename, int line);
 void BMSfreeBufferMemoryNull_call(BMS_BUFMEM* buffer, void** ptr, const char* filename, int line);
 long long BMSgetBlockMemoryUsed_call(const BMS_BLKMEM* blkmem);
+size_t BMSgetNUsedBufferMemory(BMS_BUFMEM* buffer);
 SCIP_Longint SCIPgetMemUsed(SCIP* scip);
 
 /*

@@ -86,6 +86,19 @@ static void sortStartRowsByLength(int* lengths, int* positions, int nstart)
    }
 }
 
+/** checks a call of the builder: a failure is reported and the builder gives back what it took */
+#define PROBDATA_CALL(x)                                                               \
+   do                                                                                  \
+   {                                                                                   \
+      SCIP_RETCODE _restat_ = SLOT_CHECK(x);                                           \
+      if( _restat_ != SCIP_OKAY )                                                      \
+      {                                                                                \
+         retcode = _restat_;                                                           \
+         goto TERMINATE;                                                               \
+      }                                                                                \
+   }                                                                                   \
+   while( 0 )
+
 /*
  * Interface methods
  */
@@ -101,16 +114,17 @@ SCIP_Retcode SCIPcreateprobdata(
 {
    SCIP_Cons** conss;
    SCIP_Var** vars;
-   SCIP_Var** goodvarbuf;
+   SCIP_Var** goodvarbuf = NULL;
    SCIP_Bool success;
    SCIP_Real minusinf;
+   SCIP_RETCODE retcode = SCIP_OKAY;
    FILE* log;
-   int* storenconsvars;
-   int* arrangedgoodconss;
-   int* varinwhichgoodconss;
-   int* listconsvarids;
-   int* listnconsvars;
-   int* listincreasing;
+   int* storenconsvars = NULL;
+   int* arrangedgoodconss = NULL;
+   int* varinwhichgoodconss = NULL;
+   int* listconsvarids = NULL;
+   int* listnconsvars = NULL;
+   int* listincreasing = NULL;
    int nconss;
    int nvars;
    int nslot;
@@ -123,6 +137,10 @@ SCIP_Retcode SCIPcreateprobdata(
 
    (void)unused;
 
+   *probdata = NULL;
+   *consvarbuf = NULL;
+   *slotconsids = NULL;
+   *startconsids = NULL;
    log = slotTraceOpen(scip, "probdata.txt", "wr");
 
    nconss = SCIPgetNConss(scip);
@@ -144,10 +162,10 @@ SCIP_Retcode SCIPcreateprobdata(
    }
    slotTracef(log, "%d nslot conss, %d nstart conss\n", nslot, nstart);
 
-   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, slotconsids, nslot) );
-   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, startconsids, nstart) );
-   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &storenconsvars, nstart) );
-   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &arrangedgoodconss, nstart) );
+   PROBDATA_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, slotconsids, nslot) );
+   PROBDATA_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, startconsids, nstart) );
+   PROBDATA_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &storenconsvars, nstart) );
+   PROBDATA_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &arrangedgoodconss, nstart) );
 
    /* classification pass */
    {
@@ -163,13 +181,13 @@ SCIP_Retcode SCIPcreateprobdata(
          if( SCIPconsGetLhs(scip, conss[c], &success) == 1.0 )
          {
             (*slotconsids)[islot++] = c;
-            SLOT_CALL( SCIPgetConsNVars(scip, conss[c], &len, &success) );
+            PROBDATA_CALL( SCIPgetConsNVars(scip, conss[c], &len, &success) );
             allnconsvars += len;
             maxslotlen = std::max(maxslotlen, len);
          }
          else
          {
-            SLOT_CALL( SCIPgetConsNVars(scip, conss[c], &len, &success) );
+            PROBDATA_CALL( SCIPgetConsNVars(scip, conss[c], &len, &success) );
             storenconsvars[istart] = len;
             (*startconsids)[istart] = c;
             arrangedgoodconss[istart] = c;
@@ -184,9 +202,9 @@ SCIP_Retcode SCIPcreateprobdata(
    sortStartRowsByLength(storenconsvars, arrangedgoodconss, nstart);
 
    maxstartlen = nstart > 0 ? storenconsvars[nstart - 1] : 0;
-   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &goodvarbuf, maxstartlen) );
+   PROBDATA_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &goodvarbuf, maxstartlen) );
 
-   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &varinwhichgoodconss, nvars) );
+   PROBDATA_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &varinwhichgoodconss, nvars) );
    std::fill(varinwhichgoodconss, varinwhichgoodconss + nvars, -1);
 
    /* good pass */
@@ -199,8 +217,8 @@ SCIP_Retcode SCIPcreateprobdata(
 
       slotTracePuts(log, SCIPconsGetName(conss[c]));
       slotTracePuts(log, "->");
-      SLOT_CALL( SCIPgetConsNVars(scip, conss[c], &len, &success) );
-      SLOT_CALL( SCIPgetConsVars(scip, conss[c], goodvarbuf, len, &success) );
+      PROBDATA_CALL( SCIPgetConsNVars(scip, conss[c], &len, &success) );
+      PROBDATA_CALL( SCIPgetConsVars(scip, conss[c], goodvarbuf, len, &success) );
       if( !success )
          abort();
       for( int k = 0; k < len; ++k )
@@ -220,9 +238,9 @@ SCIP_Retcode SCIPcreateprobdata(
    }
    SLOT_FREE_BUFFER(scip, &goodvarbuf);
 
-   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &listconsvarids, allnconsvars) );
-   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &listnconsvars, nslot) );
-   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, consvarbuf, maxslotlen) );
+   PROBDATA_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &listconsvarids, allnconsvars) );
+   PROBDATA_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &listnconsvars, nslot) );
+   PROBDATA_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, consvarbuf, maxslotlen) );
 
    slotTracef(log, "all = %d\n", allnconsvars);
 
@@ -233,8 +251,8 @@ SCIP_Retcode SCIPcreateprobdata(
       SCIP_Cons* cons = conss[(*slotconsids)[s]];
       int len = 0;
 
-      SLOT_CALL( SCIPgetConsNVars(scip, cons, &len, &success) );
-      SLOT_CALL( SCIPgetConsVars(scip, cons, *consvarbuf, len, &success) );
+      PROBDATA_CALL( SCIPgetConsNVars(scip, cons, &len, &success) );
+      PROBDATA_CALL( SCIPgetConsVars(scip, cons, *consvarbuf, len, &success) );
       if( !success )
          abort();
       listnconsvars[s] = len;
@@ -249,14 +267,14 @@ SCIP_Retcode SCIPcreateprobdata(
       }
    }
 
-   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &listincreasing, nslot) );
+   PROBDATA_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &listincreasing, nslot) );
    for( int s = 0; s < nslot; ++s )
       listincreasing[s] = (s == 0 ? 0 : listincreasing[s - 1]) + listnconsvars[s];
    slotTracef(log, "\n Increasing order :\n");
    slotTracef(log, "\n");
    slotTraceClose(&log);
 
-   SLOT_CALL( SLOT_ALLOC_MEMORY(probdata) );
+   PROBDATA_CALL( SLOT_ALLOC_MEMORY(probdata) );
    clearProbdata(*probdata);
    (*probdata)->nslotconss = nslot;
    (*probdata)->allnconsvars = allnconsvars;
@@ -268,6 +286,22 @@ SCIP_Retcode SCIPcreateprobdata(
    (*probdata)->varinwhichgoodconss = varinwhichgoodconss;
 
    return SCIP_OKAY;
+
+TERMINATE:
+   /* a failure gives back what the builder took, last taken first */
+   slotTraceClose(&log);
+   SLOT_FREE_BUFFER(scip, &listincreasing);
+   SLOT_FREE_BUFFER(scip, consvarbuf);
+   SLOT_FREE_BUFFER(scip, &listnconsvars);
+   SLOT_FREE_BUFFER(scip, &listconsvarids);
+   SLOT_FREE_BUFFER(scip, &varinwhichgoodconss);
+   SLOT_FREE_BUFFER(scip, &goodvarbuf);
+   SLOT_FREE_BUFFER(scip, &arrangedgoodconss);
+   SLOT_FREE_BUFFER(scip, &storenconsvars);
+   SLOT_FREE_BUFFER(scip, startconsids);
+   SLOT_FREE_BUFFER(scip, slotconsids);
+
+   return retcode;
 }
 
 void SCIPfreeprobdata(

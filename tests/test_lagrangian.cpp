@@ -443,8 +443,8 @@ struct SolveOutcome
    bool relaxatorRan = false;
 };
 
-/** solves a problem file in-process with SCIP's heuristics off (conflict analysis on) */
-SolveOutcome solveFile(const std::string& file, int freq)
+/** solves a problem file in-process, by default with SCIP's heuristics off (conflict analysis on) */
+SolveOutcome solveFile(const std::string& file, int freq, bool heuristics = false)
 {
    SolveOutcome o;
    Scip* scip = nullptr;
@@ -460,7 +460,8 @@ SolveOutcome solveFile(const std::string& file, int freq)
    EXPECT_EQ(SCIPsetIntParam(scip, "presolving/maxrestarts", 0), SCIP_OKAY);
    EXPECT_EQ(SCIPsetIntParam(scip, "presolving/maxrounds", 0), SCIP_OKAY);
    EXPECT_EQ(SCIPsetIntParam(scip, "relaxing/lagr/freq", freq), SCIP_OKAY);
-   heuristicsOff(scip);
+   if( !heuristics )
+      heuristicsOff(scip);
    SCIPsetMessagehdlrQuiet(scip, TRUE);
    EXPECT_EQ(SCIPreadProb(scip, file.c_str(), nullptr), SCIP_OKAY);
    captureStdout([&] { EXPECT_EQ(SCIPsolve(scip), SCIP_OKAY); });
@@ -732,5 +733,206 @@ TEST_P(MixedModels, SameOptimumWithAndWithoutTheRelaxator)
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, MixedModels, ::testing::Range(0, 5));
+
+/*
+ * rounding noise in the copy's solutions
+ */
+
+/** a small model with slot rows over binaries (some with an integer of negative lower bound or a continuous
+ *  variable), fractional coefficients in the other rows and continuous variables: the copy's LP solutions
+ *  hold binaries a rounding error away from 0 or 1 */
+std::string fractionalModel(unsigned seed)
+{
+   std::mt19937 rng(seed);
+   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+   auto coef = [&]() { return pick(5, 40) / 10.0; };
+   const int nbin = pick(3, 6);
+   const int ncont = pick(1, 3);
+   const bool maximize = pick(0, 1) == 1;
+   std::vector<std::string> all;
+   std::ostringstream lp;
+
+   for( int j = 0; j < nbin; ++j )
+      all.push_back("b" + std::to_string(j));
+   all.push_back("g0");
+   for( int j = 0; j < ncont; ++j )
+      all.push_back("x" + std::to_string(j));
+
+   lp << (maximize ? "Maximize\n" : "Minimize\n") << " obj:";
+   for( const auto& v : all )
+      lp << " + " << pick(1, 35) << " " << v;
+   lp << " - " << pick(0, 20) << "\nSubject To\n";
+   const int nslot = pick(2, 4);
+   for( int i = 0; i < nslot; ++i )
+   {
+      std::vector<std::string> row(all.begin(), all.begin() + nbin);
+      std::shuffle(row.begin(), row.end(), rng);
+      row.resize((size_t)pick(1, 3));
+      if( pick(0, 2) == 0 )
+         row.push_back("g0");
+      if( pick(0, 2) == 0 )
+         row.push_back("x" + std::to_string(pick(0, ncont - 1)));
+      lp << " s" << i << ":";
+      for( const auto& v : row )
+         lp << " + " << v;
+      lp << (pick(0, 2) == 0 ? " = 1\n" : " >= 1\n");
+   }
+   lp << " k0: + " << coef() << " g0 + " << coef() << " b0 <= " << pick(3, 6) << "\n";
+   for( int i = 0; i < pick(1, 2); ++i )
+   {
+      lp << " cap" << i << ":";
+      for( const auto& v : all )
+         lp << " + " << coef() << " " << v;
+      lp << " <= " << pick(3, 9) << "." << pick(0, 9) << "\n";
+   }
+   lp << "Bounds\n -1 <= g0 <= 2\n";
+   for( int j = 0; j < ncont; ++j )
+      lp << " 0 <= x" << j << " <= 1\n";
+   lp << "Binary\n";
+   for( int j = 0; j < nbin; ++j )
+      lp << " b" << j;
+   lp << "\nGeneral\n g0\nEnd\n";
+   return lp.str();
+}
+
+class RoundingNoise : public TempDirTest {};
+
+// same optimum as SCIP alone, and no root bound above it, with heuristics on and off; on both fixtures a
+// binary a rounding error away from 0 or 1 once made a step of 1e34 and a root bound above the optimum
+TEST_F(RoundingNoise, NoStepFollowsARoundingErrorAndNoBoundCutsTheOptimumOff)
+{
+   std::vector<std::string> models = {readFile(dataPath("m_noise.lp")), readFile(dataPath("m_noise2.lp"))};
+
+   for( unsigned seed = 0; seed < 150u; ++seed )
+      models.push_back(fractionalModel(seed));
+   for( size_t m = 0; m < models.size(); ++m )
+   {
+      writeFile("noise.lp", models[m]);
+      for( bool heuristics : {false, true} )
+      {
+         SolveOutcome without = solveFile("noise.lp", -1, heuristics);
+
+         for( int freq : {0, 1} )
+         {
+            SolveOutcome with = solveFile("noise.lp", freq, heuristics);
+            const std::string what = "model " + std::to_string(m) + " freq " + std::to_string(freq)
+               + (heuristics ? " heuristics on\n" : " heuristics off\n") + models[m];
+
+            ASSERT_EQ(with.status, without.status) << what;
+            if( with.status != SCIP_STATUS_OPTIMAL )
+               continue;
+            EXPECT_NEAR(with.primal, without.primal, 1e-6 * std::max(1.0, std::fabs(without.primal))) << what;
+            if( !std::isnan(with.rootbound) )
+            {
+               EXPECT_LE(with.rootbound, with.transopt + 1e-6 * std::max(1.0, std::fabs(with.transopt))) << what;
+            }
+         }
+      }
+   }
+}
+
+// every multiplier stays of the size of the costs and dual.txt shows finite values
+TEST_F(RoundingNoise, TheMultipliersStayOfTheSizeOfTheCosts)
+{
+   RunResult r = runSlotsolve(solveArgs(dataPath("m_noise.lp")), dir);
+
+   ASSERT_EQ(r.status, 0) << r.err;
+   EXPECT_NE(r.out.find("problem is solved [optimal solution found]"), std::string::npos) << r.out;
+   EXPECT_NEAR(statValue(r.out, "Primal Bound       :"), 40.0, 1e-9);
+   for( const auto& d : valuesAfter(readFile("iter.txt"), "\t duals = ") )
+      EXPECT_LT(std::fabs(std::stod(d)), 1e3) << d;
+   for( const auto& v : lines(readFile("dual.txt")) )
+   {
+      ASSERT_TRUE(std::isfinite(std::stod(v))) << v;
+      EXPECT_LT(std::fabs(std::stod(v)), 1e3) << v;
+   }
+}
+
+/*
+ * the user's own settings
+ */
+
+struct FixedCase
+{
+   const char* name;
+   std::vector<std::string> commands;   // before the problem is read
+   std::string settings;                // settings file given with -s, if not empty
+};
+
+void PrintTo(const FixedCase& c, std::ostream* os)
+{
+   *os << c.name;
+}
+
+class FixedParameters : public TempDirTest, public ::testing::WithParamInterface<FixedCase> {};
+
+// SCIPcopy carries the fixed flags into the copy, where the relaxator sets its own limits and Ctrl-C handling
+TEST_P(FixedParameters, TheRunSolvesAsWithoutTheRelaxator)
+{
+   const FixedCase& c = GetParam();
+   const std::string model = SLOTSOLVE_EXAMPLES "/assignment.lp";
+   std::vector<std::string> prefix;
+   std::vector<std::string> commands = c.commands;
+
+   if( !c.settings.empty() )
+   {
+      writeFile("fix.set", c.settings);
+      prefix = {"-s", "fix.set"};
+   }
+   commands.insert(commands.end(), {"read " + model, "optimize", "quit"});
+   std::vector<std::string> with = prefix;
+   std::vector<std::string> without = prefix;
+   std::vector<std::string> args = commandArgs(commands);
+   with.insert(with.end(), args.begin(), args.end());
+   commands.insert(commands.begin(), "set relaxing lagr freq -1");
+   args = commandArgs(commands);
+   without.insert(without.end(), args.begin(), args.end());
+
+   RunResult r = runSlotsolve(with, dir);
+   RunResult plain = runSlotsolve(without, dir);
+
+   ASSERT_EQ(plain.status, 0) << plain.err;
+   ASSERT_EQ(r.status, 0) << r.err;
+   EXPECT_EQ(r.err.find("is fixed and cannot be changed"), std::string::npos) << r.err;
+   EXPECT_GE(countOf(r.out, "Greatlowerbound"), 10u) << "the relaxator did not run its iterations";
+   EXPECT_DOUBLE_EQ(statValue(r.out, "Primal Bound       :"), statValue(plain.out, "Primal Bound       :"));
+}
+
+INSTANTIATE_TEST_SUITE_P(User, FixedParameters, ::testing::Values(
+   FixedCase{"MemoryLimit", {"fix limits memory TRUE"}, ""},
+   FixedCase{"TimeLimit", {"set limits time 600", "fix limits time TRUE"}, ""},
+   FixedCase{"CtrlC", {"fix misc catchctrlc TRUE"}, ""},
+   FixedCase{"Restarts", {"set presolving maxrestarts 3", "fix presolving maxrestarts TRUE"}, ""},
+   FixedCase{"SettingsFile", {}, "limits/memory = 4000 fix\n"}),
+   [](const ::testing::TestParamInfo<FixedCase>& info) { return std::string(info.param.name); });
+
+class CopyRestarts : public TempDirTest {};
+
+// with restarts after every node and no limit on their number the copy, a sub-problem solved ten times, used
+// to restart on and on; it never restarts, while the user's search does as told
+TEST_F(CopyRestarts, TheCopyNeverRestarts)
+{
+   const std::vector<std::string> restarts = {"set presolving emphasis default", "set presolving maxrestarts -1",
+      "set limits autorestartnodes 1"};
+   std::vector<std::string> commands = restarts;
+   commands.insert(commands.end(), {"read " + dataPath("m_restart.lp"), "optimize", "quit"});
+   std::vector<std::string> quiet = {"-q"};
+   std::vector<std::string> args = commandArgs(commands);
+   quiet.insert(quiet.end(), args.begin(), args.end());
+
+   // with the main instance quiet, what SCIP prints comes from the copy
+   RunResult copylog = runSlotsolve(quiet, dir);
+   ASSERT_EQ(copylog.status, 0) << copylog.err;
+   EXPECT_GE(countOf(copylog.out, "hellow"), 1u);
+   EXPECT_EQ(countOf(copylog.out, "restarting"), 0u) << copylog.out;
+
+   RunResult r = runSlotsolve(commandArgs(commands), dir);
+   commands.insert(commands.begin(), "set relaxing lagr freq -1");
+   RunResult plain = runSlotsolve(commandArgs(commands), dir);
+   ASSERT_EQ(r.status, 0) << r.err;
+   EXPECT_NE(r.out.find("problem is solved [optimal solution found]"), std::string::npos);
+   EXPECT_DOUBLE_EQ(statValue(r.out, "Primal Bound       :"), statValue(plain.out, "Primal Bound       :"));
+   EXPECT_GE(countOf(plain.out, "restarting"), 1u) << "the fixture no longer makes SCIP restart";
+}
 
 }  // namespace
