@@ -103,6 +103,7 @@ struct LagrCall
    std::vector<SCIP_Real> bestvals;          /**< values of the copy's best solution, by position */
    std::vector<SCIP_Real> solvals;           /**< values of one stored solution, a block of positions */
    std::vector<std::vector<int>> nonzeros;   /**< per stored solution, the positions of its non-zero values */
+   int                   bestpos;            /**< position of the best solution among the stored ones, -1 if none */
    std::vector<SCIP_VarData*> records;       /**< the slot record of each variable, by position */
    bool                  recordskept;        /**< the records are in the relaxator's list, which frees them */
 };
@@ -561,6 +562,16 @@ static SCIP_Retcode passRemainingLimits(
    return SCIP_OKAY;
 }
 
+/** the copy's variables in the space of a solution: a solution that SCIP took over from its candidate store
+ *  lives on the problem variables, where a transformed variable's value would be projected back one by one */
+static SCIP_Var** solutionSpaceVars(
+   LagrCall*             call,
+   SCIP_Sol*             sol
+   )
+{
+   return SCIPsolIsOriginal(sol) ? call->subvars.data() : call->transvars.data();
+}
+
 /** lists, for every stored solution of the copy, the positions with a non-zero value, ascending, and
  *  keeps the values of the best solution */
 static SCIP_Retcode readSolutionValues(
@@ -582,10 +593,15 @@ static SCIP_Retcode readSolutionValues(
       list.clear();
    call->solvals.resize((size_t)blocksize);
    call->bestvals.assign(n, 0.0);
-   for( int i = 0; i < nsols; ++i )
-      bestamongsols = bestamongsols || sols[i] == bestsol;
+   call->bestpos = -1;
+   for( int i = nsols - 1; i >= 0; --i )
+   {
+      if( sols[i] == bestsol )
+         call->bestpos = i;
+   }
+   bestamongsols = call->bestpos >= 0;
    if( bestsol != NULL && !bestamongsols )
-      SLOT_CALL( SCIPgetSolVals(call->subscip, bestsol, (int)n, call->transvars.data(), call->bestvals.data()) );
+      SLOT_CALL( SCIPgetSolVals(call->subscip, bestsol, (int)n, solutionSpaceVars(call, bestsol), call->bestvals.data()) );
    for( size_t begin = 0; begin < n; begin += (size_t)blocksize )
    {
       int len = (int)std::min((size_t)blocksize, n - begin);
@@ -594,12 +610,21 @@ static SCIP_Retcode readSolutionValues(
       {
          std::vector<int>& list = call->nonzeros[(size_t)i];
 
-         SLOT_CALL( SCIPgetSolVals(call->subscip, sols[i], len, &call->transvars[begin], call->solvals.data()) );
+         size_t count = list.size();
+         const SCIP_Real* vals = call->solvals.data();
+         int* fill;
+
+         SLOT_CALL( SCIPgetSolVals(call->subscip, sols[i], len, &solutionSpaceVars(call, sols[i])[begin],
+               call->solvals.data()) );
+         /* without a branch on each value: the zeros and non-zeros of a solution alternate unpredictably */
+         list.resize(count + (size_t)len);
+         fill = list.data() + count;
          for( int t = 0; t < len; ++t )
          {
-            if( call->solvals[(size_t)t] != 0.0 )
-               list.push_back((int)begin + t);
+            *fill = (int)begin + t;
+            fill += vals[t] != 0.0;
          }
+         list.resize((size_t)(fill - list.data()));
          if( sols[i] == bestsol )
             std::copy(call->solvals.begin(), call->solvals.begin() + len, call->bestvals.begin() + (long)begin);
       }
@@ -618,6 +643,22 @@ static SCIP_Real integralValue(
    SCIP_Real rounded = std::round(val);
 
    return std::fabs(val - rounded) <= feastol ? rounded : val;
+}
+
+/** adds a non-zero term of the Lagrangian value, with its size for the rounding-error bound */
+static void addTerm(
+   SCIP_Real             term,
+   SCIP_Real*            sum,
+   SCIP_Real*            magnitude,
+   int*                  nterms
+   )
+{
+   if( term != 0.0 )
+   {
+      *sum += term;
+      *magnitude += std::fabs(term);
+      ++*nterms;
+   }
 }
 
 /** one iteration: change the copy's costs, solve it, take the value, step the multipliers */
@@ -701,16 +742,16 @@ static SCIP_Retcode computeLagrangianBound(
       {
          SCIP_Real measure = 0.0;
 
-         for( int j = 0; j < n; ++j )
+         /* the zeros of the best solution add nothing: its list of non-zeros serves where it is at hand */
+         if( call->bestpos >= 0 )
          {
-            SCIP_Real term = SCIPvarGetObj(subvars[j]) * call->bestvals[(size_t)j];
-
-            if( term != 0.0 )
-            {
-               measure += term;
-               magnitude += std::fabs(term);
-               ++nterms;
-            }
+            for( int j : call->nonzeros[(size_t)call->bestpos] )
+               addTerm(SCIPvarGetObj(subvars[j]) * call->bestvals[(size_t)j], &measure, &magnitude, &nterms);
+         }
+         else
+         {
+            for( int j = 0; j < n; ++j )
+               addTerm(SCIPvarGetObj(subvars[j]) * call->bestvals[(size_t)j], &measure, &magnitude, &nterms);
          }
          printf("\n measure %f and sumofduals %f\n", measure, call->sumofduals);
          lowerbound = measure + call->sumofduals;
@@ -765,7 +806,9 @@ static SCIP_Retcode computeLagrangianBound(
       newdual = (0.0 > u) ? 0.0 : u;
       call->duals[k] = newdual;
       call->sumofduals += newdual;
-      slotTracef(call->iterfile, "\t duals = %f\n", newdual);
+      slotTracePuts(call->iterfile, "\t duals = ");
+      slotTraceReal(call->iterfile, newdual);
+      slotTracePuts(call->iterfile, "\n");
    }
 
    printf("=================================Greatlowerbound===============================%f \n", lowerbound);

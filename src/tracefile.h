@@ -56,6 +56,23 @@ static inline void slotTraceInt(FILE* file, int value)
    fwrite(buf, 1, (size_t)(res.ptr - buf), file);
 }
 
+/** writes a real as "%f" would (six decimals), without printf's format parsing */
+static inline void slotTraceReal(FILE* file, double value)
+{
+   char buf[400];
+   std::to_chars_result res;
+
+   if( file == NULL )
+      return;
+   res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::fixed, 6);
+   if( res.ec != std::errc() )
+   {
+      fprintf(file, "%f", value);
+      return;
+   }
+   fwrite(buf, 1, (size_t)(res.ptr - buf), file);
+}
+
 static inline void slotTraceClose(FILE** file)
 {
    if( *file != NULL )
