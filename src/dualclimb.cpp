@@ -1060,6 +1060,17 @@ extern "C" SCIP_Retcode SCIPincludeRelaxlagrangian(Scip* scip)
    SCIP_RelaxData* relaxdata;
    SCIP_RETCODE retcode;
 
+   /* the objects were compiled against SCIP 10.0's interface; another release's enumerations and
+    * prototypes differ, and a program of the user's linked against it would misbehave silently */
+   if( SCIPmajorVersion() != SLOT_SCIP_VERSION_MAJOR || SCIPminorVersion() != SLOT_SCIP_VERSION_MINOR )
+   {
+      SCIPmessagePrintErrorHeader(SLOT_SOURCE, __LINE__);
+      SCIPmessagePrintError("relaxator <%s> is built for SCIP %d.%d, but the SCIP library in use is %d.%d.%d\n",
+         RELAX_NAME, SLOT_SCIP_VERSION_MAJOR, SLOT_SCIP_VERSION_MINOR, SCIPmajorVersion(), SCIPminorVersion(),
+         SCIPtechVersion());
+      return SCIP_ERROR;
+   }
+
    SLOT_CALL( SLOT_ALLOC_BLOCK(scip, &relaxdata) );
    relaxdata->lastrun = -1;
    relaxdata->lastnode = -1;

@@ -1,11 +1,13 @@
 /**@file   scipapi.h
  * @brief  the part of SCIP's C interface that slotsolve uses
  *
- * Without a SCIP installation the code compiles against the declarations below, written from
- * SCIP 10.0's documented interface, and links the libscip that the pinned PySCIPOpt wheel bundles.
- * With an installation (SLOTSOLVE_WITH_SCIP_HEADERS), or where SCIP's own headers were included before
- * this one, SCIP's headers are used instead.
- * Values and prototypes must match SCIP 10.0 exactly: main() refuses any other major.minor release.
+ * Where SCIP 10.0's own headers can be reached (an installation on the include path), they are used,
+ * whatever the order in which a program includes them and ours. Our declarations below, written from
+ * SCIP 10.0's documented interface, stand in only where none can be reached: the pinned PySCIPOpt
+ * wheel, whose libscip the build links, brings no headers.
+ * SLOTSOLVE_WITH_SCIP_HEADERS demands SCIP's headers, SLOTSOLVE_WITHOUT_SCIP_HEADERS our declarations.
+ * Values and prototypes must match SCIP 10.0 exactly: SCIP's headers of another release are refused,
+ * and at run time main() and SCIPincludeRelaxlagrangian() refuse any other major.minor library.
  */
 
 #ifndef SLOTSOLVE_SCIPAPI_H
@@ -14,9 +16,25 @@
 #define SLOT_SCIP_VERSION_MAJOR 10
 #define SLOT_SCIP_VERSION_MINOR 0
 
-/* SCIP's headers included first (every one of its interface headers includes def.h): ours would clash */
-#if !defined(SLOTSOLVE_WITH_SCIP_HEADERS) && (defined(__SCIP_DEF_H__) || defined(__SCIP_TYPE_RETCODE_H__))
+#if !defined(SLOTSOLVE_WITH_SCIP_HEADERS) && !defined(SLOTSOLVE_WITHOUT_SCIP_HEADERS)
+/* SCIP's headers included first: ours would clash with them. Most include def.h; these type headers
+ * declare enumerations of ours without it */
+#if defined(__SCIP_DEF_H__) || defined(__SCIP_TYPE_RETCODE_H__) || defined(__SCIP_TYPE_RESULT_H__) \
+   || defined(__SCIP_TYPE_SET_H__) || defined(__SCIP_TYPE_STAT_H__)
 #define SLOTSOLVE_WITH_SCIP_HEADERS
+/* SCIP's headers included later would clash with ours too: where SCIP 10.0's can be reached, take them
+ * now. A SCIP of another release on the include path (an old one in /usr/include, say) is passed over:
+ * a program that includes only our headers still compiles against the declarations below. */
+#elif defined(__has_include)
+#if __has_include(<scip/scip.h>) && __has_include(<scip/config.h>)
+#include <scip/config.h>
+#if defined(SCIP_VERSION_MAJOR) && defined(SCIP_VERSION_MINOR)
+#if SCIP_VERSION_MAJOR == SLOT_SCIP_VERSION_MAJOR && SCIP_VERSION_MINOR == SLOT_SCIP_VERSION_MINOR
+#define SLOTSOLVE_WITH_SCIP_HEADERS
+#endif
+#endif
+#endif
+#endif
 #endif
 
 #ifdef SLOTSOLVE_WITH_SCIP_HEADERS
@@ -29,6 +47,11 @@
 #include <scip/cons_logicor.h>
 #include <scip/cons_knapsack.h>
 #include <scip/cons_varbound.h>
+
+#if !defined(SCIP_VERSION_MAJOR) || !defined(SCIP_VERSION_MINOR) || SCIP_VERSION_MAJOR != SLOT_SCIP_VERSION_MAJOR \
+   || SCIP_VERSION_MINOR != SLOT_SCIP_VERSION_MINOR
+#error "slotsolve's modules need SCIP 10.0; the SCIP headers included are of another release"
+#endif
 
 #else
 

@@ -1,8 +1,10 @@
 #include <cxxabi.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dualclimb.h"
 #include "support.h"
 
 using namespace slottest;
@@ -117,22 +120,55 @@ const std::map<std::string, std::set<std::string>> exported = {
       "SCIPvaridentifier(Scip*, SCIP_VarData*, SCIP_Var**, SCIP_Var**, int*, int*, int)",
       "SCIPvarchangeDuals(Scip*, SCIP_Var**, double*, double*)"}}};
 
-/** installs the build into the test's directory once per test */
+/** the installation that the tests examine, made once: by the suite's CTest fixture, which names its
+ *  prefix in SLOTTEST_INSTALL_PREFIX, or here when the test program runs on its own */
 class Deliverables : public TempDirTest
 {
 protected:
+   static void SetUpTestSuite()
+   {
+      const char* given = getenv("SLOTTEST_INSTALL_PREFIX");
+
+      if( given != nullptr && *given != '\0' )
+      {
+         prefix = given;
+         return;
+      }
+      char tmpl[] = "/tmp/slottest-install-XXXXXX";
+      if( mkdtemp(tmpl) == nullptr )
+      {
+         installation = Command{-1, "mkdtemp failed"};
+         return;
+      }
+      owndir = tmpl;
+      prefix = owndir + "/prefix";
+      installation = run("cmake --install '" + std::string(SLOTSOLVE_BINARY_DIR) + "' --prefix '" + prefix + "'");
+   }
+
+   static void TearDownTestSuite()
+   {
+      if( !owndir.empty() )
+         (void)!system(("rm -rf '" + owndir + "'").c_str());
+      owndir.clear();
+   }
+
    void SetUp() override
    {
       TempDirTest::SetUp();
-      prefix = dir + "/prefix";
-      Command install = run("cmake --install '" + std::string(SLOTSOLVE_BINARY_DIR) + "' --prefix '" + prefix + "'");
-      ASSERT_EQ(install.status, 0) << install.out;
+      ASSERT_EQ(installation.status, 0) << installation.out;
+      ASSERT_TRUE(fileExists(prefix + "/bin/slotsolve")) << "no installation at " << prefix;
    }
 
    std::string object(const std::string& module) { return prefix + "/lib/slotsolve/" + module + ".o"; }
 
-   std::string prefix;
+   static std::string prefix;
+   static std::string owndir;
+   static Command installation;
 };
+
+std::string Deliverables::prefix;
+std::string Deliverables::owndir;
+Command Deliverables::installation{0, ""};
 
 std::set<std::string> globalFunctions(const std::map<std::string, Symbol>& symbols)
 {
@@ -178,12 +214,31 @@ std::string projectCompiler()
    return cache.substr(pos + key.size(), cache.find('\n', pos) - pos - key.size());
 }
 
-/** a user's program: SCIP with its default plug-ins and ours, solving the file of its argument */
-std::string userProgram(bool scipHeadersFirst)
+/** -I options of SCIP's include folders where the SCIP installation has them */
+std::string scipIncludes()
 {
-   return std::string(scipHeadersFirst ? "#include <scip/scip.h>\n#include <scip/scipdefplugins.h>\n" : "")
-      + "#include \"dualclimb.h\"\n#include \"slotmodel.h\"\n#include \"colstore.h\"\n"
-        "int main(int argc, char** argv)\n"
+   const std::string dirs = SLOTTEST_SCIP_INCLUDE;
+   std::string options;
+
+   for( size_t start = 0, end; start < dirs.size(); start = end + 1 )
+   {
+      end = std::min(dirs.find(':', start), dirs.size());
+      if( end > start )
+         options += " -I'" + dirs.substr(start, end - start) + "'";
+   }
+   return options;
+}
+
+/** a user's program: SCIP with its default plug-ins and ours, solving the file of its argument */
+enum class ScipHeaders { None, First, After };
+
+std::string userProgram(ScipHeaders scipHeaders)
+{
+   const std::string scip = "#include <scip/scip.h>\n#include <scip/scipdefplugins.h>\n";
+   const std::string ours = "#include \"dualclimb.h\"\n#include \"slotmodel.h\"\n#include \"colstore.h\"\n";
+
+   return (scipHeaders == ScipHeaders::First ? scip + ours : scipHeaders == ScipHeaders::After ? ours + scip : ours)
+      + "int main(int argc, char** argv)\n"
         "{\n"
         "   SCIP* scip = NULL;\n"
         "   if( argc < 2 || SCIPcreate(&scip) != SCIP_OKAY || SCIPincludeDefaultPlugins(scip) != SCIP_OKAY\n"
@@ -195,7 +250,8 @@ std::string userProgram(bool scipHeadersFirst)
         "}\n";
 }
 
-/** the folders of a program's DT_RPATH and DT_RUNPATH, unexpanded */
+/** the folders of a program's DT_RPATH and DT_RUNPATH, unexpanded; empty entries (which the loader
+ *  takes for the working directory), a trailing one included, are kept as empty strings */
 std::vector<std::string> runPath(const std::string& program)
 {
    std::vector<std::string> folders;
@@ -209,12 +265,36 @@ std::vector<std::string> runPath(const std::string& program)
       if( (line.find("(RPATH)") == std::string::npos && line.find("(RUNPATH)") == std::string::npos)
          || open == std::string::npos || close == std::string::npos )
          continue;
-      std::istringstream in(line.substr(open + 1, close - open - 1));
-      std::string folder;
-      while( std::getline(in, folder, ':') )
-         folders.push_back(folder);
+      std::string path = line.substr(open + 1, close - open - 1);
+      for( size_t start = 0, end;; start = end + 1 )
+      {
+         end = std::min(path.find(':', start), path.size());
+         folders.push_back(path.substr(start, end - start));
+         if( end == path.size() )
+            break;
+      }
    }
    return folders;
+}
+
+/** executables and shared libraries under a folder (ELF types ET_EXEC and ET_DYN) */
+std::vector<std::string> linkedFiles(const std::string& root)
+{
+   std::vector<std::string> files;
+
+   for( const auto& entry : std::filesystem::recursive_directory_iterator(root) )
+   {
+      if( !entry.is_regular_file() || entry.is_symlink() )
+         continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      char head[18] = {};
+      if( !in.read(head, sizeof(head)) || std::string(head, 4) != "\x7f" "ELF" )
+         continue;
+      int type = (unsigned char)head[16] | ((unsigned char)head[17] << 8);
+      if( type == 2 || type == 3 )
+         files.push_back(entry.path().string());
+   }
+   return files;
 }
 
 /** the real path of an existing file or folder, empty otherwise */
@@ -268,19 +348,21 @@ TEST_F(Deliverables, TheProgramsRunPathNamesNoFolderOutsideThePrefix)
    }
 }
 
-// the installation stands on its own: moved to another folder, with a clean environment, it loads no
-// library from the build's SCIP folder and solves
+// the installation stands on its own: copied to another folder (the suite's own stays for the other
+// tests), with a clean environment, it loads no library from the build's SCIP folder nor from the
+// original prefix, and solves
 TEST_F(Deliverables, TheMovedInstallationSolvesWithoutTheBuildsScipFolder)
 {
    const std::string wheel = SLOTSOLVE_WHEEL_LIBDIR;
    const std::string moved = dir + "/elsewhere/slotsolve";
-   Command move = run("mkdir -p '" + dir + "/elsewhere' && mv '" + prefix + "' '" + moved + "'");
-   ASSERT_EQ(move.status, 0) << move.out;
+   Command copy = run("mkdir -p '" + dir + "/elsewhere' && cp -a '" + prefix + "' '" + moved + "'");
+   ASSERT_EQ(copy.status, 0) << copy.out;
    const std::string program = moved + "/bin/slotsolve";
 
    Command ldd = run("env -i PATH=/usr/bin:/bin ldd '" + program + "'");
    EXPECT_EQ(ldd.status, 0) << ldd.out;
    EXPECT_EQ(ldd.out.find("not found"), std::string::npos) << ldd.out;
+   EXPECT_EQ(ldd.out.find(realPath(prefix) + "/"), std::string::npos) << ldd.out;
    if( !wheel.empty() )
    {
       EXPECT_EQ(ldd.out.find(wheel), std::string::npos) << ldd.out;
@@ -389,37 +471,257 @@ TEST_F(Deliverables, EachInstalledHeaderCompilesOnItsOwn)
 }
 
 // a user compiles against the installed headers and links the installed objects, with SCIP's own headers
-// included first where the SCIP installation has them
+// included before or after ours where the SCIP installation has them
 TEST_F(Deliverables, AUserProgramCompilesLinksAndSolvesWithTheInstalledObjects)
 {
    const std::string library = SLOTTEST_SCIP_LIBRARY;
    const std::string libdir = library.substr(0, library.rfind('/'));
-   std::vector<bool> variants = {false};
-   std::string includes = " -I'" + prefix + "/include/slotsolve'";
+   std::vector<ScipHeaders> variants = {ScipHeaders::None};
+   std::string includes = " -I'" + prefix + "/include/slotsolve'" + scipIncludes();
 
    if( std::string(SLOTTEST_SCIP_INCLUDE).empty() == false )
    {
-      variants.push_back(true);
-      std::string dirs = SLOTTEST_SCIP_INCLUDE;
-      for( size_t start = 0, end; start <= dirs.size(); start = end + 1 )
-      {
-         end = std::min(dirs.find(':', start), dirs.size());
-         if( end > start )
-            includes += " -I'" + dirs.substr(start, end - start) + "'";
-      }
+      variants.push_back(ScipHeaders::First);
+      variants.push_back(ScipHeaders::After);
    }
 
-   for( bool scipHeadersFirst : variants )
+   for( ScipHeaders scipHeaders : variants )
    {
-      writeFile("user.cpp", userProgram(scipHeadersFirst));
-      Command build = run("'" + projectCompiler() + "' -std=c++17 -Wall -Wextra -Werror" + includes
-         + " user.cpp '" + object("slotmodel") + "' '" + object("dualclimb") + "' '" + object("colstore") + "' '"
-         + library + "' -Wl,--disable-new-dtags -Wl,-rpath,'" + libdir + "' -o user");
-      ASSERT_EQ(build.status, 0) << (scipHeadersFirst ? "with" : "without") << " SCIP's headers:\n" << build.out;
+      const char* name = scipHeaders == ScipHeaders::First ? "SCIP's headers first"
+         : scipHeaders == ScipHeaders::After ? "SCIP's headers after ours" : "our headers only";
+      writeFile("user.cpp", userProgram(scipHeaders));
+      Command build = run("'" + projectCompiler() + "' -std=c++17 -Wall -Wextra -Werror " + SLOTTEST_USER_FLAGS
+         + includes + " user.cpp '" + object("slotmodel") + "' '" + object("dualclimb") + "' '" + object("colstore")
+         + "' '" + library + "' -Wl,--disable-new-dtags -Wl,-rpath,'" + libdir + "' -o user");
+      ASSERT_EQ(build.status, 0) << name << ":\n" << build.out;
 
       Command solve = run("./user '" + std::string(SLOTSOLVE_EXAMPLES) + "/assignment.lp'");
-      EXPECT_EQ(solve.status, 0) << solve.out;
-      EXPECT_NE(solve.out.find("user program: optimum "), std::string::npos) << solve.out;
-      EXPECT_NE(solve.out.find("hellow"), std::string::npos) << "the relaxator did not run";
+      EXPECT_EQ(solve.status, 0) << name << ":\n" << solve.out;
+      EXPECT_NE(solve.out.find("user program: optimum "), std::string::npos) << name << ":\n" << solve.out;
+      EXPECT_NE(solve.out.find("hellow"), std::string::npos) << name << ": the relaxator did not run";
+   }
+}
+
+// SCIP's headers, included before or after ours, bring the declarations themselves, also those type
+// headers that do not include SCIP's def.h, and in a release build (NDEBUG: SCIP's macro forms)
+TEST_F(Deliverables, SCIPsHeadersAndOursCompileInEitherOrder)
+{
+   if( std::string(SLOTTEST_SCIP_INCLUDE).empty() )
+      GTEST_SKIP() << "the wheel brings no SCIP headers";
+   const std::string ours = "#include \"dualclimb.h\"\n#include \"slotmodel.h\"\n#include \"colstore.h\"\n";
+
+   for( const char* header : {"type_result.h", "type_set.h", "type_stat.h", "type_retcode.h", "def.h", "pub_var.h",
+           "scip.h"} )
+   {
+      const std::string scip = std::string("#include <scip/") + header + ">\n";
+      for( bool scipFirst : {true, false} )
+      {
+         writeFile("order.cpp", scipFirst ? scip + ours : ours + scip);
+         Command cc = run("'" + projectCompiler() + "' -std=c++17 -fsyntax-only -Wall -Wextra -Werror -DNDEBUG -I'"
+            + prefix + "/include/slotsolve'" + scipIncludes() + " order.cpp");
+         EXPECT_EQ(cc.status, 0) << header << (scipFirst ? " before" : " after") << " ours:\n" << cc.out;
+      }
+   }
+}
+
+// which declarations our headers take from a SCIP include folder on the path, by its release and by
+// whether one of its headers came first: a SCIP folder whose scip.h announces itself stands for it
+TEST_F(Deliverables, OurHeadersTakeSCIPsOwnOnlyFromSCIP10_0)
+{
+   struct Case
+   {
+      int major;
+      int minor;
+      bool defFirst;           // SCIP's def.h included before ours
+      bool taken;              // SCIP's headers are used
+      bool refused;            // our headers stop the compiler with the version message
+   };
+   const std::string ours = "#include \"dualclimb.h\"\n#include \"slotmodel.h\"\n#include \"colstore.h\"\n";
+
+   for( const Case& c : {Case{9, 2, false, false, false}, Case{10, 1, false, false, false},
+           Case{10, 0, false, true, false}, Case{9, 2, true, true, true}, Case{10, 0, true, true, false}} )
+   {
+      const std::string release = std::to_string(c.major) + "." + std::to_string(c.minor);
+      const std::string root = dir + "/scip-" + release;
+      ASSERT_TRUE(std::filesystem::create_directories(root + "/scip") || std::filesystem::is_directory(root + "/scip"));
+      writeFile(root + "/scip/config.h", "#ifndef __CONFIG_H__\n#define __CONFIG_H__\n#define SCIP_VERSION_MAJOR "
+         + std::to_string(c.major) + "\n#define SCIP_VERSION_MINOR " + std::to_string(c.minor) + "\n#endif\n");
+      writeFile(root + "/scip/def.h", "#ifndef __SCIP_DEF_H__\n#define __SCIP_DEF_H__\n#include \"scip/config.h\"\n#endif\n");
+      writeFile(root + "/scip/scip.h", "#pragma message \"SCIP " + release + " headers in use\"\n");
+      for( const char* other : {"scipdefplugins.h", "scipshell.h", "cons_linear.h", "cons_setppc.h", "cons_logicor.h",
+              "cons_knapsack.h", "cons_varbound.h"} )
+         writeFile(root + "/scip/" + other, "");
+
+      writeFile("which.cpp", (c.defFirst ? "#include <scip/def.h>\n" : "") + ours);
+      Command cc = run("'" + projectCompiler() + "' -std=c++17 -fsyntax-only -Wall -Wextra -I'" + prefix
+         + "/include/slotsolve' -I'" + root + "' which.cpp");
+      const std::string what = "SCIP " + release + (c.defFirst ? " with its def.h first" : " on the path") + ":\n"
+         + cc.out;
+
+      EXPECT_EQ(cc.out.find("SCIP " + release + " headers in use") != std::string::npos, c.taken) << what;
+      EXPECT_EQ(cc.out.find("need SCIP 10.0") != std::string::npos, c.refused) << what;
+      if( !c.taken )
+      {
+         EXPECT_EQ(cc.status, 0) << what;
+      }
+   }
+}
+
+// with DT_RPATH an empty entry of the run path stands for the working directory: a file in the user's
+// folder named like one of the libraries would be loaded into the program
+TEST_F(Deliverables, NoRunPathOfTheBuildOrTheInstallationHasAnEmptyEntry)
+{
+   std::vector<std::string> files = linkedFiles(SLOTSOLVE_BINARY_DIR);
+   for( const std::string& file : linkedFiles(prefix) )
+      files.push_back(file);
+   EXPECT_NE(std::find(files.begin(), files.end(), std::string(SLOTSOLVE_BIN)), files.end());
+
+   for( const std::string& file : files )
+   {
+      for( const std::string& folder : runPath(file) )
+         EXPECT_FALSE(folder.empty()) << file << " has an empty run-path entry";
+   }
+}
+
+TEST_F(Deliverables, TheProgramsLoadNoLibraryFromTheWorkingDirectory)
+{
+   for( const std::string& program : {std::string(SLOTSOLVE_BIN), prefix + "/bin/slotsolve"} )
+   {
+      /* a file that is no library, named like each library the program loads */
+      Command ldd = run("ldd '" + program + "'");
+      ASSERT_EQ(ldd.status, 0) << ldd.out;
+      size_t planted = 0;
+      for( const std::string& line : lines(ldd.out) )
+      {
+         std::istringstream in(line);
+         std::string name;
+         std::string arrow;
+         if( in >> name >> arrow && arrow == "=>" )
+         {
+            writeFile(name, "not a library\n");
+            ++planted;
+         }
+      }
+      EXPECT_GE(planted, 4u) << ldd.out;
+
+      Command version = run("'" + program + "' -v </dev/null");
+      EXPECT_EQ(version.status, 0) << program << ":\n" << version.out;
+      EXPECT_NE(version.out.find("SCIP version 10.0"), std::string::npos) << program << ":\n" << version.out;
+   }
+}
+
+// whoever passes the prefix on passes on the wheel's libraries: each goes with its licence texts
+TEST_F(Deliverables, TheInstallationCarriesTheLicenceTextsOfTheLibrariesItCarries)
+{
+   struct Text
+   {
+      std::string file;
+      std::string phrase;      // a line of that licence
+   };
+   const std::map<std::string, std::vector<Text>> texts = {
+      {"libscip", {{"Apache-2.0", "Apache License"}}},
+      {"libgfortran", {{"GCC-runtime.copyright", "GCC RUNTIME LIBRARY EXCEPTION"},
+                         {"GPL-3", "GNU GENERAL PUBLIC LICENSE"}}},
+      {"libquadmath", {{"GCC-runtime.copyright", "libquadmath"}, {"LGPL-2.1", "GNU LESSER GENERAL PUBLIC LICENSE"},
+                         {"LGPL-2", "GNU LIBRARY GENERAL PUBLIC LICENSE"}}}};
+   const std::string licenses = prefix + "/share/doc/slotsolve/licenses";
+   std::vector<std::string> carried;
+
+   for( const auto& entry : std::filesystem::directory_iterator(prefix + "/lib/slotsolve") )
+   {
+      std::string name = entry.path().filename().string();
+      if( name.find(".so") != std::string::npos )
+         carried.push_back(name);
+   }
+   if( std::string(SLOTSOLVE_WHEEL_LIBDIR).empty() )
+   {
+      EXPECT_TRUE(carried.empty());
+      EXPECT_FALSE(fileExists(licenses + "/README")) << "licence texts of libraries the installation does not carry";
+      return;
+   }
+   ASSERT_FALSE(carried.empty());
+
+   const std::string index = readFile(licenses + "/README");
+   for( const std::string& library : carried )
+   {
+      auto kind = std::find_if(texts.begin(), texts.end(),
+         [&](const auto& known) { return library.rfind(known.first, 0) == 0; });
+      ASSERT_NE(kind, texts.end()) << library << " is carried; which licence covers it?";
+      size_t at = index.find("\n" + library + ": ");
+      ASSERT_NE(at, std::string::npos) << library << " is not in the index:\n" << index;
+      std::string entry = index.substr(at, index.find("\n\n", at + 1) - at);
+      for( const Text& text : kind->second )
+      {
+         EXPECT_NE(readFile(licenses + "/" + text.file).find(text.phrase), std::string::npos) << text.file;
+         EXPECT_NE(entry.find(text.file), std::string::npos) << library << "'s entry lacks " << text.file << ":\n"
+            << entry;
+      }
+   }
+}
+
+namespace {
+
+/* SCIP's release as the modules see it: the library's, unless a test names another. The modules are
+ * linked into this program, so their calls come here; the rest go on to libscip. */
+int fakeMajor = -1;
+int fakeMinor = -1;
+
+int libraryVersion(const char* name)
+{
+   auto real = reinterpret_cast<int (*)(void)>(dlsym(RTLD_NEXT, name));
+   return real != nullptr ? real() : -1;
+}
+
+}  // namespace
+
+extern "C" int SCIPmajorVersion(void)
+{
+   return fakeMajor >= 0 ? fakeMajor : libraryVersion("SCIPmajorVersion");
+}
+
+extern "C" int SCIPminorVersion(void)
+{
+   return fakeMinor >= 0 ? fakeMinor : libraryVersion("SCIPminorVersion");
+}
+
+// a user's program linked against another SCIP release gets SCIP's error report, not a relaxator that
+// reads the other release's enumerations and structures as 10.0's
+TEST(VersionCheck, TheRegistrationRefusesAScipOtherThan10_0)
+{
+   struct Case
+   {
+      int major;
+      int minor;
+      bool accepted;
+   };
+
+   for( const Case& c : {Case{9, 2, false}, Case{10, 1, false}, Case{11, 0, false}, Case{0, 10, false},
+           Case{10, 0, true}, Case{-1, -1, true}} )
+   {
+      const std::string release = c.major < 0 ? "the library's own" : std::to_string(c.major) + "." + std::to_string(c.minor);
+      SCIP* scip = nullptr;
+      ASSERT_EQ(SCIPcreate(&scip), SCIP_OKAY);
+      SCIP_RETCODE code = SCIP_OKAY;
+
+      fakeMajor = c.major;
+      fakeMinor = c.minor;
+      std::string err = captureStderr([&]() { code = SCIPincludeRelaxlagrangian(scip); });
+      fakeMajor = fakeMinor = -1;
+
+      if( c.accepted )
+      {
+         EXPECT_EQ(code, SCIP_OKAY) << release;
+         EXPECT_NE(SCIPfindRelax(scip, "lagr"), nullptr) << release;
+         EXPECT_EQ(err.find("ERROR"), std::string::npos) << release << ":\n" << err;
+      }
+      else
+      {
+         EXPECT_EQ(code, SCIP_ERROR) << release;
+         EXPECT_EQ(SCIPfindRelax(scip, "lagr"), nullptr) << release;
+         EXPECT_NE(err.find("[dualclimb:"), std::string::npos) << release << ": not SCIP's error header:\n" << err;
+         EXPECT_NE(err.find("built for SCIP 10.0, but the SCIP library in use is " + release + "."), std::string::npos)
+            << release << ":\n" << err;
+      }
+      EXPECT_EQ(SCIPfree(&scip), SCIP_OKAY);
    }
 }
