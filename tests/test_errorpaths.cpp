@@ -26,13 +26,15 @@ enum class Failing
    COPY,
    SOLVE,
    FREETRANSFORM,
-   CONSVARS                    // on the main instance while it solves: the problem-data builder's query
+   CONSVARS,                   // on the main instance while it solves: the problem-data builder's query
+   INTERRUPT                   // not a failure: the user's Ctrl-C reaches the main instance during a copy's solve
 };
 
 Failing gFailing = Failing::NONE;
 int gFailAt = 0;               // which call on the copy fails, counted from 1
 int gCalls = 0;                // calls of the failing kind on the copy so far
 std::set<SCIP*> gLive;         // instances created and not yet freed
+SCIP* gMain = nullptr;         // the instance to interrupt
 
 template <typename Fn>
 Fn nextDefinition(const char* name)
@@ -113,6 +115,10 @@ extern "C" SCIP_RETCODE SCIPsolve(SCIP* scip)
 
    if( failsNow(Failing::SOLVE, scip) )
       return SCIP_LPERROR;
+   if( gFailing == Failing::INTERRUPT && isCopy(scip) && ++gCalls == gFailAt )
+   {
+      EXPECT_EQ(SCIPinterruptSolve(gMain), SCIP_OKAY);
+   }
    return next(scip);
 }
 
@@ -199,5 +205,55 @@ INSTANTIATE_TEST_SUITE_P(Copy, FailingCall, ::testing::Values(
    FailureCase{"ThirdSolve", Failing::SOLVE, 3, SCIP_LPERROR, 2, "dualclimb"},
    FailureCase{"SecondRestore", Failing::FREETRANSFORM, 2, SCIP_INVALIDDATA, 2, "dualclimb"}),
    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+class Interrupted : public TempDirTest {};
+
+// Ctrl-C during the third solve of the copy ends the iterations after it; the bound of the iterations done
+// stands, and a second optimize finishes with SCIP's optimum (SCIP 10 completes the root before it stops,
+// so the resumed search goes on below it)
+TEST_F(Interrupted, TheIterationsEndAndTheSolveResumesToTheOptimum)
+{
+   Scip* scip = nullptr;
+   SCIP_Real optimum;
+
+   for( int freq : {-1, 0} )
+   {
+      ASSERT_EQ(SCIPcreate(&scip), SCIP_OKAY);
+      ASSERT_EQ(SCIPincludeDefaultPlugins(scip), SCIP_OKAY);
+      ASSERT_EQ(SCIPincludeRelaxlagrangian(scip), SCIP_OKAY);
+      ASSERT_EQ(SCIPsetIntParam(scip, "presolving/maxrounds", 0), SCIP_OKAY);
+      ASSERT_EQ(SCIPsetIntParam(scip, "relaxing/lagr/freq", freq), SCIP_OKAY);
+      SCIPsetMessagehdlrQuiet(scip, TRUE);
+      ASSERT_EQ(SCIPreadProb(scip, SLOTSOLVE_EXAMPLES "/timetabling.lp", nullptr), SCIP_OKAY);
+
+      gMain = scip;
+      gFailing = Failing::INTERRUPT;
+      gFailAt = 3;
+      gCalls = 0;
+      captureStdout([&] { ASSERT_EQ(SCIPsolve(scip), SCIP_OKAY); });
+      gFailing = Failing::NONE;
+      if( freq == -1 )
+      {
+         ASSERT_EQ(SCIPgetStatus(scip), SCIP_STATUS_OPTIMAL);
+         optimum = SCIPgetPrimalbound(scip);
+      }
+      else
+      {
+         SCIP_RELAX* relax = SCIPfindRelax(scip, "lagr");
+
+         EXPECT_EQ(SCIPgetStatus(scip), SCIP_STATUS_USERINTERRUPT);
+         EXPECT_EQ(lines(readFile("dual.txt")).size(), 3u) << "the iterations went on after Ctrl-C";
+         EXPECT_EQ(SCIPrelaxGetNCalls(relax), 1);
+         captureStdout([&] { ASSERT_EQ(SCIPsolve(scip), SCIP_OKAY); });
+         EXPECT_EQ(SCIPgetStatus(scip), SCIP_STATUS_OPTIMAL);
+         EXPECT_NEAR(SCIPgetPrimalbound(scip), optimum, 1e-9);
+      }
+      EXPECT_EQ(SCIPfree(&scip), SCIP_OKAY);
+   }
+}
 
 }  // namespace
