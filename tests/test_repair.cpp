@@ -221,6 +221,31 @@ TEST_F(Repair, ATieKeepsTheVariableUnderExamination)
    EXPECT_EQ(status[1], 0);
 }
 
+// Both proposed, equal weights: a stays and b drops. Had the tie gone to b, a would drop and stop its scan of
+// s0, no later slot row would bring it back (c is proposed too and heavier), and b would be examined in turn.
+TEST_F(Repair, ATieBetweenProposedVariablesKeepsTheOneUnderExamination)
+{
+   weight = {3, 3, 5, 4};
+   status = {2, 2, 2, 2};
+
+   std::string trace = run({0}, 3, 50.0);
+
+   EXPECT_EQ(status, (std::vector<int>{1, 0, 0, 1}));
+   ASSERT_NE(sol, nullptr) << "a = d = 1 meets every slot row";
+   EXPECT_EQ(trace, separator +
+      "\n s0, 0\n"
+      "t_a\tvarbufindex 0\tnvarincons = 2\t"
+      "(sid=0, order=2, nconsvars=2,6) \tvar = t_b\tof weight = 3.000000\t\n"
+      "(sid=1, order=4, nconsvars=2,-1) \tvar = t_c\tof weight = 5.000000\t\n"
+      "nextvarindex 1 \t(t_a,0,2)\n"
+      "t_b\tvarbufindex 1\t(t_b,1,0)\n"
+      "\n"
+      " (t_a 1 weight 3.000000) \n  (t_b 0 weight 3.000000) \n  (t_c 0 weight 5.000000) \n "
+      " (t_d 1 weight 4.000000) \n "
+      "compare: previous 50.000000, current " + noBound + "not better upperbound"
+      + printedSol(scip, sol) + "this heuristic found a solutions \n");
+}
+
 TEST_F(Repair, ALighterNeighbourYieldsToAKeptOneInALaterSlotRow)
 {
    /* b is lighter than a: a drops to 0 and the scan of s0 stops; in s1, c (kept) brings a back, and the
