@@ -31,6 +31,8 @@ protected:
       {
          EXPECT_EQ(SCIPfreeSol(scip, &sol), SCIP_OKAY);
       }
+      if( scip != nullptr )
+         SCIPfreeprobdata(scip, &probdata, &consvarbuf, &slotconsids, &startconsids);
       ScipTest::TearDown();
    }
 
