@@ -1,6 +1,6 @@
 // The user's time and memory limits and Ctrl-C hold while the relaxator works. The tests act from inside
-// the relaxator's copy (see relaxprobes.h) or wait for what the run prints, never for a span of time, so
-// that a slow or busy machine gives the same verdict.
+// the relaxator's copy (see relaxprobes.h) or on what the run prints, and assert conditions that hold
+// however long each step takes, so that a slow or busy machine gives the same verdict.
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
