@@ -1,13 +1,11 @@
-// Relaxators of the tests' own around "lagr": one that reads the root's bound right after it, one that
-// measures memory on either side of each of its calls, and a hook that SCIPcopy takes into the
-// relaxator's copy, so that a test acts inside the copy's solves (sets a limit, lets time pass, adds a
-// solution, presses Ctrl-C) at a point that does not depend on the machine's speed.
+// Relaxators of the tests' own around "lagr": one that reads the root's bound right after it, and a hook
+// that SCIPcopy takes into the relaxator's copy, so that a test acts inside the copy's solves (sets a limit,
+// lets time pass, adds a solution, presses Ctrl-C) at a point that does not depend on the machine's speed.
 #ifndef SLOTTEST_RELAXPROBES_H
 #define SLOTTEST_RELAXPROBES_H
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -21,8 +19,7 @@
 
 namespace slottest {
 
-/** priorities next to lagr's (536870911): SCIP calls relaxators by falling priority */
-constexpr int kBeforeLagr = 536870912;
+/** right below lagr's priority (536870911, SCIP's highest): SCIP calls relaxators by falling priority */
 constexpr int kAfterLagr = 536870910;
 
 /*
@@ -54,60 +51,6 @@ inline void includeRootBoundProbe(Scip* scip, RootBoundProbe* probe)
 }
 
 /*
- * memory on either side of lagr's calls
- */
-
-struct MemoryProbe
-{
-   struct Call
-   {
-      long long blockdelta;      // change of the main instance's block memory in use during the call
-      long long totaldelta;      // change of all memory SCIP counts for the main instance (SCIPgetMemUsed)
-   };
-   std::vector<Call> calls;      // lagr's calls that did run (they write dual.txt), in order
-   long long blockbefore = 0;
-   long long totalbefore = 0;
-};
-
-inline SCIP_DECL_RELAXEXEC(memoryBeforeExec)
-{
-   MemoryProbe* probe = reinterpret_cast<MemoryProbe*>(SCIPrelaxGetData(relax));
-
-   (void)lowerbound;
-   std::remove("dual.txt");
-   probe->blockbefore = BMSgetBlockMemoryUsed_call(SCIPblkmem(scip));
-   probe->totalbefore = SCIPgetMemUsed(scip);
-   *result = SCIP_DIDNOTRUN;
-   return SCIP_OKAY;
-}
-
-inline SCIP_DECL_RELAXEXEC(memoryAfterExec)
-{
-   MemoryProbe* probe = reinterpret_cast<MemoryProbe*>(SCIPrelaxGetData(relax));
-
-   (void)lowerbound;
-   /* a repeated call at the same node returns at once and writes nothing */
-   if( fileExists("dual.txt") )
-   {
-      probe->calls.push_back(MemoryProbe::Call{BMSgetBlockMemoryUsed_call(SCIPblkmem(scip)) - probe->blockbefore,
-         SCIPgetMemUsed(scip) - probe->totalbefore});
-   }
-   *result = SCIP_DIDNOTRUN;
-   return SCIP_OKAY;
-}
-
-/** both probes at every node */
-inline void includeMemoryProbe(Scip* scip, MemoryProbe* probe)
-{
-   SCIP_Relax* relax = nullptr;
-
-   ASSERT_EQ(SCIPincludeRelaxBasic(scip, &relax, "membefore", "memory before lagr", kBeforeLagr, 1, memoryBeforeExec,
-         reinterpret_cast<SCIP_RelaxData*>(probe)), SCIP_OKAY);
-   ASSERT_EQ(SCIPincludeRelaxBasic(scip, &relax, "memafter", "memory after lagr", kAfterLagr, 1, memoryAfterExec,
-         reinterpret_cast<SCIP_RelaxData*>(probe)), SCIP_OKAY);
-}
-
-/*
  * a hand inside the relaxator's copy
  */
 
@@ -118,7 +61,6 @@ struct CopyHook
    std::function<void(Scip* copy, int solve)> atRoot;   // at the copy's root before its LP, if the solve gets there
    std::function<void(Scip* copy, int solve)> atEnd;    // as the solve's data is freed (its status is final)
    Scip* main = nullptr;
-   int ncopies = 0;
    int nsolves = 0;
    bool rootdone = false;
 };
@@ -167,7 +109,6 @@ inline SCIP_DECL_RELAXCOPY(copyHookCopy)
 {
    CopyHook* hook = reinterpret_cast<CopyHook*>(SCIPrelaxGetData(relax));
 
-   ++hook->ncopies;
    hook->nsolves = 0;
    return copyHookInclude(scip, hook);
 }
@@ -199,7 +140,6 @@ inline void includeCopyHook(Scip* main, CopyHook* hook)
 /*
  * an in-process solve with lagr
  */
-
 
 /**
  * A SCIP instance as slotsolve makes it, with lagr, the root-bound probe after it and the hook in its copies;
@@ -234,18 +174,6 @@ protected:
       for( const auto& line : lines(readFile("dual.txt")) )
          values.push_back(std::strtod(line.c_str(), nullptr));
       return values;
-   }
-
-   /** the multipliers' sum that each iteration's copy was solved with, from iter.txt */
-   static std::vector<double> sumsOfMultipliers()
-   {
-      const std::string label = " sumofduals = ";
-      std::vector<double> sums;
-
-      for( const auto& line : lines(readFile("iter.txt")) )
-         if( line.rfind(label, 0) == 0 )
-            sums.push_back(std::strtod(line.c_str() + label.size(), nullptr));
-      return sums;
    }
 
    /** a relaxator's bound may lie slightly below the exact value, to cover rounding */
