@@ -20,27 +20,6 @@
 
 namespace slottest {
 
-/** the text that was printed to stderr while fn ran */
-inline std::string captureStderr(const std::function<void()>& fn)
-{
-   char name[] = "/tmp/slottest-errcapXXXXXX";
-   int fd = mkstemp(name);
-   int saved;
-   std::string text;
-
-   fflush(stderr);
-   saved = dup(2);
-   dup2(fd, 2);
-   fn();
-   fflush(stderr);
-   dup2(saved, 2);
-   close(saved);
-   close(fd);
-   text = readFile(name);
-   unlink(name);
-   return text;
-}
-
 /** the relaxator's slot record as its module lays it out; the getters of that module read it, which
  *  SlotRecords::attach checks for every record it makes */
 struct SlotRecordLayout

@@ -29,28 +29,36 @@ static std::string slurpFd(int fd)
 }
 
 RunResult runSlotsolve(const std::vector<std::string>& args, const std::string& dir,
-   const std::function<void(int pid, const std::string& outpath)>& watcher)
+   const std::function<void(int pid, const std::string& outpath)>& watcher, const std::string& input)
 {
    RunResult res;
    char outname[] = "/tmp/slottest-outXXXXXX";
    char errname[] = "/tmp/slottest-errXXXXXX";
+   char inname[] = "/tmp/slottest-inXXXXXX";
    int outfd = mkstemp(outname);
    int errfd = mkstemp(errname);
+   int infd = input.empty() ? open("/dev/null", O_RDONLY) : mkstemp(inname);
    pid_t pid;
    int wstatus = 0;
 
-   if( outfd < 0 || errfd < 0 )
+   if( outfd < 0 || errfd < 0 || infd < 0 )
       return res;
+   if( !input.empty() )
+   {
+      if( write(infd, input.data(), input.size()) != (ssize_t)input.size() )
+         return res;
+      lseek(infd, 0, SEEK_SET);
+      unlink(inname);
+   }
 
    pid = fork();
    if( pid == 0 )
    {
       std::vector<char*> argv;
-      int nullfd = open("/dev/null", O_RDONLY);
 
       if( chdir(dir.c_str()) != 0 )
          _exit(127);
-      dup2(nullfd, 0);
+      dup2(infd, 0);
       dup2(outfd, 1);
       dup2(errfd, 2);
       argv.push_back(const_cast<char*>(SLOTSOLVE_BIN));
@@ -72,6 +80,7 @@ RunResult runSlotsolve(const std::vector<std::string>& args, const std::string& 
    res.err = slurpFd(errfd);
    close(outfd);
    close(errfd);
+   close(infd);
    unlink(outname);
    unlink(errname);
    return res;

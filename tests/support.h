@@ -23,10 +23,12 @@ struct RunResult
 /** the shell commands as slotsolve arguments: "-c" before each */
 std::vector<std::string> commandArgs(const std::vector<std::string>& commands);
 
-/** runs slotsolve with the given arguments in directory dir (stdin from /dev/null); while it runs, the
- *  watcher (if any) gets the process id and the path of the file that collects its standard output */
+/** runs slotsolve with the given arguments in directory dir, with the input text on its standard input
+ *  (/dev/null without one); while it runs, the watcher (if any) gets the process id and the path of the file
+ *  that collects its standard output */
 RunResult runSlotsolve(const std::vector<std::string>& args, const std::string& dir,
-   const std::function<void(int pid, const std::string& outpath)>& watcher = nullptr);
+   const std::function<void(int pid, const std::string& outpath)>& watcher = nullptr,
+   const std::string& input = std::string());
 
 /** the whole content of a file; empty when it does not exist */
 std::string readFile(const std::string& path);

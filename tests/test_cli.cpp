@@ -33,6 +33,7 @@ struct ExitCase
    int status;
    std::vector<std::string> out;     // texts that standard output must hold
    std::vector<std::string> err;     // texts that standard error must hold
+   std::string input = "";           // standard input of a run that starts the shell
 };
 
 void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
@@ -42,7 +43,9 @@ const std::string kSyntax = std::string("syntax: ") + SLOTSOLVE_BIN;
 const ExitCase kExitCases[] = {
    {"FileModeSolves", {"-f", kExample}, 0, {"problem is solved [optimal solution found]", "Primal Bound       : +4.0"}, {}},
    {"QuitCommand", {"-c", "quit"}, 0, {"SCIP version 10.0"}, {}},
-   {"NoArgumentsStartsTheShell", {}, 0, {"SCIP version 10.0", "user parameter file <scip.set> not found"}, {}},
+   // the shell reads its commands from standard input; SCIP built with assertions refuses to read past its end
+   {"NoArgumentsStartsTheShell", {}, 0, {"SCIP version 10.0", "user parameter file <scip.set> not found", "SCIP> "}, {},
+    "quit\n"},
    {"VersionOption", {"-v"}, 0, {"SCIP version 10.0"}, {}},
    {"InvalidArgument", {"-x"}, 0, {"invalid parameter <-x>", kSyntax}, {}},
    {"OptionWithoutValue", {"-s"}, 0, {kSyntax}, {}},
@@ -64,7 +67,7 @@ class ExitStatus : public TempDirTest, public ::testing::WithParamInterface<Exit
 TEST_P(ExitStatus, StatusAndMessages)
 {
    const ExitCase& c = GetParam();
-   RunResult r = runSlotsolve(c.args, dir);
+   RunResult r = runSlotsolve(c.args, dir, nullptr, c.input);
 
    EXPECT_EQ(r.status, c.status) << r.out << r.err;
    for( const auto& text : c.out )

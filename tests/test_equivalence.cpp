@@ -99,6 +99,7 @@ SCIP_DECL_RELAXEXEC(referenceExec)
    int* arranged = SCIPprobdataGetArrangedgoodconss(probdata);
    gRef->sortmatches = std::vector<int>(sorted, sorted + nstart) == lengths
       && std::vector<int>(arranged, arranged + nstart) == order;
+   SCIPfreeprobdata(scip, &probdata, &consvarbuf, &slotconsids, &startconsids);
 
    return SCIP_OKAY;
 }

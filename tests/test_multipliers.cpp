@@ -125,12 +125,49 @@ TEST_F(Multiplier, ASlotRowWithoutVariablesGivesZeroInTheFirstIteration)
    ASSERT_EQ(SCIPreleaseCons(scip, &empty), SCIP_OKAY);
 }
 
+namespace {
+
+/** the cost-quotient record as its module lays it out; setQuotient checks it against that module's getters */
+struct CostRecordLayout
+{
+   SCIP_Cons** slotconss;
+   int nvarslotconss;
+   double quotient;
+   int* consids;
+   int varid;
+};
+
+/** gives the record of var another quotient: SCIP refuses costs of infinity and more, so no record that the
+ *  constructor makes reaches such a quotient under SCIP's infinity */
+void setQuotient(SCIP_Var* var, double quotient)
+{
+   SCIP_VarData* data = SCIPvarGetData(var);
+   CostRecordLayout* rec = reinterpret_cast<CostRecordLayout*>(data);
+
+   ASSERT_NE(data, nullptr);
+   ASSERT_EQ(rec->slotconss, SCIPvardataGetSlotConss(data));
+   ASSERT_EQ(rec->nvarslotconss, SCIPvardataGetnVarSlotConss(data));
+   ASSERT_EQ(rec->consids, SCIPvardataGetconsids(data));
+   ASSERT_EQ(rec->varid, SCIPvardataGetVarID(data));
+   ASSERT_EQ(rec->quotient, SCIPvarGetQuotient(data));
+   rec->quotient = quotient;
+   ASSERT_EQ(SCIPvarGetQuotient(data), quotient);
+}
+
+}  // namespace
+
 TEST_F(Multiplier, QuotientsAtLeastInfinityGiveInfinity)
 {
-   ASSERT_EQ(SCIPsetRealParam(scip, "numerics/infinity", 1e10), SCIP_OKAY);
    build();
+   const double inf = SCIPinfinity(scip);
 
-   EXPECT_EQ(multiplier("u", 0.0, 0.0, 1, 0.0), 1e10);
+   setQuotient(varNamed(scip, "f"), 2.0 * inf);
+   setQuotient(varNamed(scip, "g"), 3.0 * inf);
+   EXPECT_EQ(multiplier("u", 0.0, 0.0, 1, 0.0), inf);
+
+   // one quotient below infinity is the smallest
+   setQuotient(varNamed(scip, "g"), 0.5 * inf);
+   EXPECT_EQ(multiplier("u", 0.0, 0.0, 1, 0.0), 0.5 * inf);
 }
 
 TEST_F(Multiplier, TheRowHandleIsLeftAlone)

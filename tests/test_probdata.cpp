@@ -1,5 +1,6 @@
 // Problem data builder: classification of the rows, the record, the builder's outputs and "probdata.txt".
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,22 @@
 using namespace slottest;
 
 namespace {
+
+/** what one builder call made, given back when the last Built that holds it goes (the instance must live on) */
+struct BuilderOutput
+{
+   Scip* scip = nullptr;
+   SCIP_ProbData* probdata = nullptr;
+   SCIP_Var** consvarbuf = nullptr;
+   int* slotconsids = nullptr;
+   int* startconsids = nullptr;
+
+   ~BuilderOutput()
+   {
+      if( scip != nullptr )
+         SCIPfreeprobdata(scip, &probdata, &consvarbuf, &slotconsids, &startconsids);
+   }
+};
 
 /** everything one builder call hands back, copied out of SCIP's buffers */
 struct Built
@@ -23,22 +40,27 @@ struct Built
    std::vector<int> listinc;
    std::vector<int> storen;
    std::vector<int> arranged;
-   int* goodof = nullptr;        // varinwhichgoodconss (SCIP's buffer, stays allocated)
+   int* goodof = nullptr;        // varinwhichgoodconss (SCIP's buffer, held by output)
    SCIP_Var** consvarbuf = nullptr;
    std::string log;
+   std::shared_ptr<BuilderOutput> output;
 };
 
 Built runBuilder(Scip* scip)
 {
    Built b;
-   SCIP_ProbData* probdata = nullptr;
-   int* slotconsids = nullptr;
-   int* startconsids = nullptr;
    int nconss = SCIPgetNConss(scip);
 
-   b.rc = SCIPcreateprobdata(scip, &probdata, &b.consvarbuf, &slotconsids, &startconsids, nullptr);
+   b.output = std::make_shared<BuilderOutput>();
+   b.rc = SCIPcreateprobdata(scip, &b.output->probdata, &b.output->consvarbuf, &b.output->slotconsids,
+      &b.output->startconsids, nullptr);
    if( b.rc != SCIP_OKAY )
       return b;
+   b.output->scip = scip;
+   SCIP_ProbData* probdata = b.output->probdata;
+   int* slotconsids = b.output->slotconsids;
+   int* startconsids = b.output->startconsids;
+   b.consvarbuf = b.output->consvarbuf;
    b.nslot = SCIPgetNSlotConss(probdata);
    b.all = SCIPgetallnconsvars(probdata);
    b.slot.assign(slotconsids, slotconsids + b.nslot);

@@ -135,4 +135,5 @@ TEST_F(ProbdataExtra, TheBuildersRecordHasNoSlotVariableList)
    ASSERT_EQ(SCIPcreateprobdata(scip, &probdata, &consvarbuf, &slotconsids, &startconsids, nullptr), SCIP_OKAY);
 
    EXPECT_EQ(SCIPslotgetvarids(probdata), nullptr);
+   SCIPfreeprobdata(scip, &probdata, &consvarbuf, &slotconsids, &startconsids);
 }

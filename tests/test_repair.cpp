@@ -15,12 +15,27 @@ namespace {
 class Repair : public ScipTest
 {
 protected:
+   /** the builder's slot lists and start rows are copied and its buffers given back at once: SCIP wants its
+    *  buffers free whenever a solve processes a node */
    void SetUp() override
    {
+      SCIP_ProbData* probdata = nullptr;
+      SCIP_Var** slotvarbuf = nullptr;
+      int* slotconsids = nullptr;
+      int* startconsids = nullptr;
+
       ScipTest::SetUp();
       readLpTransformed(readFile(dataPath("s3_repair.lp")));
-      ASSERT_EQ(SCIPcreateprobdata(scip, &probdata, &consvarbuf, &slotconsids, &startconsids, nullptr), SCIP_OKAY);
-      ASSERT_EQ(SCIPgetNSlotConss(probdata), 3);
+      ASSERT_EQ(SCIPcreateprobdata(scip, &probdata, &slotvarbuf, &slotconsids, &startconsids, nullptr), SCIP_OKAY);
+      int nslot = SCIPgetNSlotConss(probdata);
+      listincreasing.assign(SCIPlistincreasing(probdata), SCIPlistincreasing(probdata) + nslot);
+      listnconsvars.assign(SCIPlistnconsvars(probdata), SCIPlistnconsvars(probdata) + nslot);
+      listconsvarids.assign(SCIPlistconsvarids(probdata), SCIPlistconsvarids(probdata) + SCIPgetallnconsvars(probdata));
+      startrows.assign(startconsids, startconsids + (SCIPgetNConss(scip) - nslot));
+      SCIPfreeprobdata(scip, &probdata, &slotvarbuf, &slotconsids, &startconsids);
+      ASSERT_EQ(nslot, 3);
+      /* room for the variables of any row */
+      consvars.assign((size_t)SCIPgetNVars(scip), nullptr);
       records.attachAll(scip);
    }
 
@@ -38,15 +53,15 @@ protected:
    std::string run(std::vector<int> rows, int nslotconss, double best, bool expectOkay = true)
    {
       int* st = status.data();
+      SCIP_Var** consvarbuf = consvars.data();
       SCIP_VarData* vardata = nullptr;
       FILE* file = fopen("repair.txt", "w");
 
       EXPECT_NE(file, nullptr);
       bestupperbound = best;
       rows.resize(8, -1);
-      rc = SCIPgetFeasUpperbound(scip, &vardata, &consvarbuf, &st, nslotconss,
-         SCIPlistincreasing(probdata), SCIPlistnconsvars(probdata), SCIPlistconsvarids(probdata), rows.data(), &file,
-         weight.data(), &bestupperbound, &sol);
+      rc = SCIPgetFeasUpperbound(scip, &vardata, &consvarbuf, &st, nslotconss, listincreasing.data(),
+         listnconsvars.data(), listconsvarids.data(), rows.data(), &file, weight.data(), &bestupperbound, &sol);
       if( expectOkay )
       {
          EXPECT_EQ(rc, SCIP_OKAY);
@@ -84,10 +99,11 @@ protected:
       ASSERT_EQ(SCIPfreeSol(scip, &own), SCIP_OKAY);
    }
 
-   SCIP_ProbData* probdata = nullptr;
-   SCIP_Var** consvarbuf = nullptr;
-   int* slotconsids = nullptr;
-   int* startconsids = nullptr;
+   std::vector<int> listincreasing;
+   std::vector<int> listnconsvars;
+   std::vector<int> listconsvarids;
+   std::vector<int> startrows;
+   std::vector<SCIP_Var*> consvars;
    SlotRecords records;
    std::vector<int> status;
    std::vector<double> weight = {3, 5, 2, 4};
@@ -199,9 +215,7 @@ TEST_F(Repair, WithoutRowsToVisitOnlyTheFinalPassChangesTheStatus)
 TEST_F(Repair, TheStartRowsArePassedOverAfterTheirNameLine)
 {
    status = {2, 2, 2, 2};
-   std::vector<int> rows(startconsids, startconsids + 3);
-
-   std::string trace = run(rows, 3, 50.0);
+   std::string trace = run(startrows, 3, 50.0);
 
    EXPECT_EQ(status, (std::vector<int>{1, 1, 1, 1}));
    EXPECT_EQ(trace.substr(0, trace.find(" (t_a")), separator + "\n r0, 3\n\n r1, 4\n\n r2, 5\n");
@@ -219,6 +233,31 @@ TEST_F(Repair, ATieKeepsTheVariableUnderExamination)
                 "nextvarindex 1 \t(t_a,0,1)\n"), std::string::npos) << trace;
    EXPECT_EQ(status[0], 1);
    EXPECT_EQ(status[1], 0);
+}
+
+// Both proposed, equal weights: a stays and b drops. Had the tie gone to b, a would drop and stop its scan of
+// s0, no later slot row would bring it back (c is proposed too and heavier), and b would be examined in turn.
+TEST_F(Repair, ATieBetweenProposedVariablesKeepsTheOneUnderExamination)
+{
+   weight = {3, 3, 5, 4};
+   status = {2, 2, 2, 2};
+
+   std::string trace = run({0}, 3, 50.0);
+
+   EXPECT_EQ(status, (std::vector<int>{1, 0, 0, 1}));
+   ASSERT_NE(sol, nullptr) << "a = d = 1 meets every slot row";
+   EXPECT_EQ(trace, separator +
+      "\n s0, 0\n"
+      "t_a\tvarbufindex 0\tnvarincons = 2\t"
+      "(sid=0, order=2, nconsvars=2,6) \tvar = t_b\tof weight = 3.000000\t\n"
+      "(sid=1, order=4, nconsvars=2,-1) \tvar = t_c\tof weight = 5.000000\t\n"
+      "nextvarindex 1 \t(t_a,0,2)\n"
+      "t_b\tvarbufindex 1\t(t_b,1,0)\n"
+      "\n"
+      " (t_a 1 weight 3.000000) \n  (t_b 0 weight 3.000000) \n  (t_c 0 weight 5.000000) \n "
+      " (t_d 1 weight 4.000000) \n "
+      "compare: previous 50.000000, current " + noBound + "not better upperbound"
+      + printedSol(scip, sol) + "this heuristic found a solutions \n");
 }
 
 TEST_F(Repair, ALighterNeighbourYieldsToAKeptOneInALaterSlotRow)
