@@ -46,18 +46,6 @@ static CostRecord* record(SCIP_VarData* vardata)
    return reinterpret_cast<CostRecord*>(vardata);
 }
 
-/** like SLOT_CALL, but gives the scratch memory back before passing the code on */
-#define COLSTORE_CALL(x)                                                               \
-   do                                                                                  \
-   {                                                                                   \
-      SCIP_RETCODE _restat_ = SLOT_CHECK(x);                                           \
-      if( _restat_ != SCIP_OKAY )                                                      \
-      {                                                                                \
-         retcode = _restat_;                                                           \
-         goto TERMINATE;                                                               \
-      }                                                                                \
-   }                                                                                   \
-   while( 0 )
 
 
 /*
@@ -89,7 +77,7 @@ SCIP_Retcode SCIPvardataCreateLagrangian(
    minusinf = -SCIPinfinity(scip);
 
    room = nconss > 0 ? nconss : 0;
-   COLSTORE_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &positions, room) );
+   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_BUFFER_ARRAY(scip, &positions, room), TERMINATE );
 
    count = 0;
    for( int i = 0; i < nconss; ++i )
@@ -100,12 +88,12 @@ SCIP_Retcode SCIPvardataCreateLagrangian(
       if( !(SCIPconsGetLhs(scip, conss[i], &success) == minusinf) )
          continue;
 
-      COLSTORE_CALL( SCIPgetConsNVars(scip, conss[i], &nconsvars, &success) );
+      SLOT_CALL_TERMINATE( retcode, SCIPgetConsNVars(scip, conss[i], &nconsvars, &success), TERMINATE );
       if( !success )
          abort();
 
-      COLSTORE_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &consvars, nconsvars) );
-      COLSTORE_CALL( SCIPgetConsVars(scip, conss[i], consvars, nconsvars, &success) );
+      SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_BUFFER_ARRAY(scip, &consvars, nconsvars), TERMINATE );
+      SLOT_CALL_TERMINATE( retcode, SCIPgetConsVars(scip, conss[i], consvars, nconsvars, &success), TERMINATE );
       if( !success )
          abort();
 
@@ -118,19 +106,19 @@ SCIP_Retcode SCIPvardataCreateLagrangian(
          if( count == room )
          {
             room = 2 * room + 1;
-            COLSTORE_CALL( SLOT_REALLOC_BUFFER_ARRAY(scip, &positions, room) );
+            SLOT_CALL_TERMINATE( retcode, SLOT_REALLOC_BUFFER_ARRAY(scip, &positions, room), TERMINATE );
          }
          positions[count++] = i;
       }
       SLOT_FREE_BUFFER(scip, &consvars);
    }
 
-   COLSTORE_CALL( SLOT_ALLOC_BLOCK(scip, &newdata) );
+   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_BLOCK(scip, &newdata), TERMINATE );
    newdata->slotconss = NULL;
    newdata->nvarslotconss = count;
    newdata->quotient = count != 0 ? SCIPvarGetObj(*var) / (double)count : COLSTORE_NOQUOTIENT;
    newdata->varid = varid;
-   COLSTORE_CALL( SLOT_DUPLICATE_BLOCK_ARRAY(scip, &newdata->consids, positions, count) );
+   SLOT_CALL_TERMINATE( retcode, SLOT_DUPLICATE_BLOCK_ARRAY(scip, &newdata->consids, positions, count), TERMINATE );
 
    SCIPvarSetData(*var, reinterpret_cast<SCIP_VarData*>(newdata));
    newdata = NULL;

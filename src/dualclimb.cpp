@@ -404,41 +404,13 @@ static void traceRetcode(
 
 /** SCIPcopy carries the user's fixed flags into the copy; the copy is the relaxator's own instance, so its
  *  own settings are made there whatever the user fixed */
-static SCIP_Retcode setSubproblemIntParam(
+static SCIP_Retcode unfixSubproblemParam(
    Scip*                 subscip,
-   const char*           name,
-   int                   value
+   const char*           name
    )
 {
    if( SCIPisParamFixed(subscip, name) )
       SLOT_CALL( SCIPunfixParam(subscip, name) );
-   SLOT_CALL( SCIPsetIntParam(subscip, name, value) );
-
-   return SCIP_OKAY;
-}
-
-static SCIP_Retcode setSubproblemRealParam(
-   Scip*                 subscip,
-   const char*           name,
-   SCIP_Real             value
-   )
-{
-   if( SCIPisParamFixed(subscip, name) )
-      SLOT_CALL( SCIPunfixParam(subscip, name) );
-   SLOT_CALL( SCIPsetRealParam(subscip, name, value) );
-
-   return SCIP_OKAY;
-}
-
-static SCIP_Retcode setSubproblemBoolParam(
-   Scip*                 subscip,
-   const char*           name,
-   SCIP_Bool             value
-   )
-{
-   if( SCIPisParamFixed(subscip, name) )
-      SLOT_CALL( SCIPunfixParam(subscip, name) );
-   SLOT_CALL( SCIPsetBoolParam(subscip, name, value) );
 
    return SCIP_OKAY;
 }
@@ -476,10 +448,12 @@ static SCIP_Retcode createSubproblem(
 
    /* the main instance catches Ctrl-C: in the copy it ends the solve without being consumed, so that the
     * main instance sees it too */
-   SLOT_PASS( setSubproblemBoolParam(call->subscip, "misc/catchctrlc", FALSE) );
+   SLOT_PASS( unfixSubproblemParam(call->subscip, "misc/catchctrlc") );
+   SLOT_CALL( SCIPsetBoolParam(call->subscip, "misc/catchctrlc", FALSE) );
    /* restarts pay off in the user's search, not in a sub-problem solved ten times; with the user's restart
     * settings (automatic restarts after a node, unlimited restarts) the copy could restart without end */
-   SLOT_PASS( setSubproblemIntParam(call->subscip, "presolving/maxrestarts", 0) );
+   SLOT_PASS( unfixSubproblemParam(call->subscip, "presolving/maxrestarts") );
+   SLOT_CALL( SCIPsetIntParam(call->subscip, "presolving/maxrestarts", 0) );
 
    conss = SCIPgetConss(scip);
    for( int s = 0; s < call->nslotconss; ++s )
@@ -549,14 +523,16 @@ static SCIP_Retcode passRemainingLimits(
    if( !SCIPisInfinity(scip, timelimit) )
    {
       timelimit = std::max(0.0, timelimit - SCIPgetSolvingTime(scip));
-      SLOT_PASS( setSubproblemRealParam(call->subscip, "limits/time", timelimit) );
+      SLOT_PASS( unfixSubproblemParam(call->subscip, "limits/time") );
+      SLOT_CALL( SCIPsetRealParam(call->subscip, "limits/time", timelimit) );
    }
 
    SLOT_CALL( SCIPgetRealParam(scip, "limits/memory", &memlimit) );
    if( !SCIPisInfinity(scip, memlimit) )
    {
       memlimit = std::max(0.0, memlimit - (SCIP_Real)SCIPgetMemUsed(scip) / 1048576.0);
-      SLOT_PASS( setSubproblemRealParam(call->subscip, "limits/memory", memlimit) );
+      SLOT_PASS( unfixSubproblemParam(call->subscip, "limits/memory") );
+      SLOT_CALL( SCIPsetRealParam(call->subscip, "limits/memory", memlimit) );
    }
 
    return SCIP_OKAY;

@@ -460,6 +460,20 @@ static inline SCIP_RETCODE slotCheck(SCIP_RETCODE code, const char* source, int 
    }                                                                                   \
    while( 0 )
 
+/** like SLOT_CALL, for a routine that gives back what it took before it passes the code on: a failure is
+ *  reported, its code stored in retcode, and the routine goes on at the label */
+#define SLOT_CALL_TERMINATE(retcode, x, label)                                         \
+   do                                                                                  \
+   {                                                                                   \
+      SCIP_RETCODE _restat_ = SLOT_CHECK(x);                                           \
+      if( _restat_ != SCIP_OKAY )                                                      \
+      {                                                                                \
+         (retcode) = _restat_;                                                         \
+         goto label;                                                                   \
+      }                                                                                \
+   }                                                                                   \
+   while( 0 )
+
 /** pass on the code of a routine that has printed its own report */
 #define SLOT_PASS(x)                                                                   \
    do                                                                                  \

@@ -86,19 +86,6 @@ static void sortStartRowsByLength(int* lengths, int* positions, int nstart)
    }
 }
 
-/** checks a call of the builder: a failure is reported and the builder gives back what it took */
-#define PROBDATA_CALL(x)                                                               \
-   do                                                                                  \
-   {                                                                                   \
-      SCIP_RETCODE _restat_ = SLOT_CHECK(x);                                           \
-      if( _restat_ != SCIP_OKAY )                                                      \
-      {                                                                                \
-         retcode = _restat_;                                                           \
-         goto TERMINATE;                                                               \
-      }                                                                                \
-   }                                                                                   \
-   while( 0 )
-
 /*
  * Interface methods
  */
@@ -162,10 +149,10 @@ SCIP_Retcode SCIPcreateprobdata(
    }
    slotTracef(log, "%d nslot conss, %d nstart conss\n", nslot, nstart);
 
-   PROBDATA_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, slotconsids, nslot) );
-   PROBDATA_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, startconsids, nstart) );
-   PROBDATA_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &storenconsvars, nstart) );
-   PROBDATA_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &arrangedgoodconss, nstart) );
+   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_BUFFER_ARRAY(scip, slotconsids, nslot), TERMINATE );
+   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_BUFFER_ARRAY(scip, startconsids, nstart), TERMINATE );
+   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_BUFFER_ARRAY(scip, &storenconsvars, nstart), TERMINATE );
+   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_BUFFER_ARRAY(scip, &arrangedgoodconss, nstart), TERMINATE );
 
    /* classification pass */
    {
@@ -181,13 +168,13 @@ SCIP_Retcode SCIPcreateprobdata(
          if( SCIPconsGetLhs(scip, conss[c], &success) == 1.0 )
          {
             (*slotconsids)[islot++] = c;
-            PROBDATA_CALL( SCIPgetConsNVars(scip, conss[c], &len, &success) );
+            SLOT_CALL_TERMINATE( retcode, SCIPgetConsNVars(scip, conss[c], &len, &success), TERMINATE );
             allnconsvars += len;
             maxslotlen = std::max(maxslotlen, len);
          }
          else
          {
-            PROBDATA_CALL( SCIPgetConsNVars(scip, conss[c], &len, &success) );
+            SLOT_CALL_TERMINATE( retcode, SCIPgetConsNVars(scip, conss[c], &len, &success), TERMINATE );
             storenconsvars[istart] = len;
             (*startconsids)[istart] = c;
             arrangedgoodconss[istart] = c;
@@ -202,9 +189,9 @@ SCIP_Retcode SCIPcreateprobdata(
    sortStartRowsByLength(storenconsvars, arrangedgoodconss, nstart);
 
    maxstartlen = nstart > 0 ? storenconsvars[nstart - 1] : 0;
-   PROBDATA_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &goodvarbuf, maxstartlen) );
+   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_BUFFER_ARRAY(scip, &goodvarbuf, maxstartlen), TERMINATE );
 
-   PROBDATA_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &varinwhichgoodconss, nvars) );
+   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_BUFFER_ARRAY(scip, &varinwhichgoodconss, nvars), TERMINATE );
    std::fill(varinwhichgoodconss, varinwhichgoodconss + nvars, -1);
 
    /* good pass */
@@ -217,8 +204,8 @@ SCIP_Retcode SCIPcreateprobdata(
 
       slotTracePuts(log, SCIPconsGetName(conss[c]));
       slotTracePuts(log, "->");
-      PROBDATA_CALL( SCIPgetConsNVars(scip, conss[c], &len, &success) );
-      PROBDATA_CALL( SCIPgetConsVars(scip, conss[c], goodvarbuf, len, &success) );
+      SLOT_CALL_TERMINATE( retcode, SCIPgetConsNVars(scip, conss[c], &len, &success), TERMINATE );
+      SLOT_CALL_TERMINATE( retcode, SCIPgetConsVars(scip, conss[c], goodvarbuf, len, &success), TERMINATE );
       if( !success )
          abort();
       for( int k = 0; k < len; ++k )
@@ -238,9 +225,9 @@ SCIP_Retcode SCIPcreateprobdata(
    }
    SLOT_FREE_BUFFER(scip, &goodvarbuf);
 
-   PROBDATA_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &listconsvarids, allnconsvars) );
-   PROBDATA_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &listnconsvars, nslot) );
-   PROBDATA_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, consvarbuf, maxslotlen) );
+   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_BUFFER_ARRAY(scip, &listconsvarids, allnconsvars), TERMINATE );
+   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_BUFFER_ARRAY(scip, &listnconsvars, nslot), TERMINATE );
+   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_BUFFER_ARRAY(scip, consvarbuf, maxslotlen), TERMINATE );
 
    slotTracef(log, "all = %d\n", allnconsvars);
 
@@ -251,8 +238,8 @@ SCIP_Retcode SCIPcreateprobdata(
       SCIP_Cons* cons = conss[(*slotconsids)[s]];
       int len = 0;
 
-      PROBDATA_CALL( SCIPgetConsNVars(scip, cons, &len, &success) );
-      PROBDATA_CALL( SCIPgetConsVars(scip, cons, *consvarbuf, len, &success) );
+      SLOT_CALL_TERMINATE( retcode, SCIPgetConsNVars(scip, cons, &len, &success), TERMINATE );
+      SLOT_CALL_TERMINATE( retcode, SCIPgetConsVars(scip, cons, *consvarbuf, len, &success), TERMINATE );
       if( !success )
          abort();
       listnconsvars[s] = len;
@@ -267,14 +254,14 @@ SCIP_Retcode SCIPcreateprobdata(
       }
    }
 
-   PROBDATA_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &listincreasing, nslot) );
+   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_BUFFER_ARRAY(scip, &listincreasing, nslot), TERMINATE );
    for( int s = 0; s < nslot; ++s )
       listincreasing[s] = (s == 0 ? 0 : listincreasing[s - 1]) + listnconsvars[s];
    slotTracef(log, "\n Increasing order :\n");
    slotTracef(log, "\n");
    slotTraceClose(&log);
 
-   PROBDATA_CALL( SLOT_ALLOC_MEMORY(probdata) );
+   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_MEMORY(probdata), TERMINATE );
    clearProbdata(*probdata);
    (*probdata)->nslotconss = nslot;
    (*probdata)->allnconsvars = allnconsvars;
