@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -586,21 +587,25 @@ static SCIP_Retcode readSolutionValues(
       {
          std::vector<int>& list = call->nonzeros[(size_t)i];
 
-         size_t count = list.size();
          const SCIP_Real* vals = call->solvals.data();
-         int* fill;
 
          SLOT_CALL( SCIPgetSolVals(call->subscip, sols[i], len, &solutionSpaceVars(call, sols[i])[begin],
                call->solvals.data()) );
-         /* without a branch on each value: the zeros and non-zeros of a solution alternate unpredictably */
-         list.resize(count + (size_t)len);
-         fill = list.data() + count;
-         for( int t = 0; t < len; ++t )
+         /* a mask of 64 values at a time, then its set bits: no branch on each value, whose zeros and
+          * non-zeros alternate unpredictably */
+         for( int t0 = 0; t0 < len; t0 += 64 )
          {
-            *fill = (int)begin + t;
-            fill += vals[t] != 0.0;
+            int m = std::min(64, len - t0);
+            uint64_t mask = 0;
+
+            for( int k = 0; k < m; ++k )
+               mask |= (uint64_t)(vals[t0 + k] != 0.0) << k;
+            while( mask != 0 )
+            {
+               list.push_back((int)begin + t0 + __builtin_ctzll(mask));
+               mask &= mask - 1;
+            }
          }
-         list.resize((size_t)(fill - list.data()));
          if( sols[i] == bestsol )
             std::copy(call->solvals.begin(), call->solvals.begin() + len, call->bestvals.begin() + (long)begin);
       }
