@@ -578,7 +578,8 @@ static SCIP_Retcode readSolutionValues(
    }
    bestamongsols = call->bestpos >= 0;
    if( bestsol != NULL && !bestamongsols )
-      SLOT_CALL( SCIPgetSolVals(call->subscip, bestsol, (int)n, solutionSpaceVars(call, bestsol), call->bestvals.data()) );
+      SLOT_CALL( SCIPgetSolVals(call->subscip, bestsol, (int)n, solutionSpaceVars(call, bestsol),
+            call->bestvals.data()) );
    for( size_t begin = 0; begin < n; begin += (size_t)blocksize )
    {
       int len = (int)std::min((size_t)blocksize, n - begin);
