@@ -46,8 +46,6 @@ static CostRecord* record(SCIP_VarData* vardata)
    return reinterpret_cast<CostRecord*>(vardata);
 }
 
-
-
 /*
  * Interface methods
  */

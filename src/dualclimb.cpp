@@ -114,7 +114,6 @@ struct LagrIteration
 {
    SCIP_Real             lowerbound;         /**< the iteration's Lagrangian value, as printed */
    SCIP_Real             validbound;         /**< what may raise the node's bound */
-   SCIP_Real             roundingerror;      /**< bound on the rounding error of the value */
 };
 
 }
@@ -455,6 +454,9 @@ static SCIP_Retcode createSubproblem(
     * settings (automatic restarts after a node, unlimited restarts) the copy could restart without end */
    SLOT_PASS( unfixSubproblemParam(call->subscip, "presolving/maxrestarts") );
    SLOT_CALL( SCIPsetIntParam(call->subscip, "presolving/maxrestarts", 0) );
+   /* every solve gets what remains of the user's time and memory */
+   SLOT_PASS( unfixSubproblemParam(call->subscip, "limits/time") );
+   SLOT_PASS( unfixSubproblemParam(call->subscip, "limits/memory") );
 
    conss = SCIPgetConss(scip);
    for( int s = 0; s < call->nslotconss; ++s )
@@ -524,7 +526,6 @@ static SCIP_Retcode passRemainingLimits(
    if( !SCIPisInfinity(scip, timelimit) )
    {
       timelimit = std::max(0.0, timelimit - SCIPgetSolvingTime(scip));
-      SLOT_PASS( unfixSubproblemParam(call->subscip, "limits/time") );
       SLOT_CALL( SCIPsetRealParam(call->subscip, "limits/time", timelimit) );
    }
 
@@ -532,21 +533,10 @@ static SCIP_Retcode passRemainingLimits(
    if( !SCIPisInfinity(scip, memlimit) )
    {
       memlimit = std::max(0.0, memlimit - (SCIP_Real)SCIPgetMemUsed(scip) / 1048576.0);
-      SLOT_PASS( unfixSubproblemParam(call->subscip, "limits/memory") );
       SLOT_CALL( SCIPsetRealParam(call->subscip, "limits/memory", memlimit) );
    }
 
    return SCIP_OKAY;
-}
-
-/** the copy's variables in the space of a solution: a solution that SCIP took over from its candidate store
- *  lives on the problem variables, where a transformed variable's value would be projected back one by one */
-static SCIP_Var** solutionSpaceVars(
-   LagrCall*             call,
-   SCIP_Sol*             sol
-   )
-{
-   return SCIPsolIsOriginal(sol) ? call->subvars.data() : call->transvars.data();
 }
 
 /** lists, for every stored solution of the copy, the positions with a non-zero value, ascending, and
@@ -558,8 +548,6 @@ static SCIP_Retcode readSolutionValues(
    int                   nsols
    )
 {
-   bool bestamongsols = false;
-
    const int blocksize = 1024;
    size_t n = (size_t)call->nvars;
 
@@ -576,10 +564,8 @@ static SCIP_Retcode readSolutionValues(
       if( sols[i] == bestsol )
          call->bestpos = i;
    }
-   bestamongsols = call->bestpos >= 0;
-   if( bestsol != NULL && !bestamongsols )
-      SLOT_CALL( SCIPgetSolVals(call->subscip, bestsol, (int)n, solutionSpaceVars(call, bestsol),
-            call->bestvals.data()) );
+   if( bestsol != NULL && call->bestpos < 0 )
+      SLOT_CALL( SCIPgetSolVals(call->subscip, bestsol, (int)n, call->transvars.data(), call->bestvals.data()) );
    for( size_t begin = 0; begin < n; begin += (size_t)blocksize )
    {
       int len = (int)std::min((size_t)blocksize, n - begin);
@@ -590,8 +576,7 @@ static SCIP_Retcode readSolutionValues(
 
          const SCIP_Real* vals = call->solvals.data();
 
-         SLOT_CALL( SCIPgetSolVals(call->subscip, sols[i], len, &solutionSpaceVars(call, sols[i])[begin],
-               call->solvals.data()) );
+         SLOT_CALL( SCIPgetSolVals(call->subscip, sols[i], len, &call->transvars[begin], call->solvals.data()) );
          /* a mask of 64 values at a time, then its set bits: no branch on each value, whose zeros and
           * non-zeros alternate unpredictably */
          for( int t0 = 0; t0 < len; t0 += 64 )
@@ -607,7 +592,7 @@ static SCIP_Retcode readSolutionValues(
                mask &= mask - 1;
             }
          }
-         if( sols[i] == bestsol )
+         if( i == call->bestpos )
             std::copy(call->solvals.begin(), call->solvals.begin() + len, call->bestvals.begin() + (long)begin);
       }
    }
@@ -798,7 +783,6 @@ static SCIP_Retcode computeLagrangianBound(
    /* the value is a bound only where the copy was solved to optimality: its proven dual bound caps it */
    it->lowerbound = lowerbound;
    it->validbound = -SCIPinfinity(scip);
-   it->roundingerror = 0.0;
    dualbound = subproblemDualBound(subscip);
    if( !SCIPisInfinity(subscip, -dualbound) )
    {
@@ -809,9 +793,14 @@ static SCIP_Retcode computeLagrangianBound(
        * exceed SCIP's feasibility tolerance is not handed over at all (huge multipliers cancel) */
       magnitude += usedsumofduals + (SCIPisInfinity(subscip, dualbound) ? 0.0 : std::fabs(dualbound));
       errorbound = (nterms + 3) * DBL_EPSILON * magnitude;
-      it->roundingerror = errorbound;
       if( std::isfinite(errorbound) && errorbound <= SCIPfeastol(scip) )
          it->validbound = std::min(lowerbound, cap) - errorbound;
+      else if( !call->roundingwarned )
+      {
+         call->roundingwarned = true;
+         SCIPwarningMessage(scip, "the Lagrangian value %g may be off by %g through rounding: it is no bound "
+            "for SCIP\n", lowerbound, errorbound);
+      }
    }
    if( std::isnan(it->validbound) )
       it->validbound = -SCIPinfinity(scip);
@@ -839,22 +828,12 @@ static SCIP_Retcode runSubgradientIterations(
       if( it.validbound > *lowerbound )
          *lowerbound = it.validbound;
       slotTracef(call->dualfile, "%f\n", it.lowerbound);
-      if( it.roundingerror > SCIPfeastol(call->scip) && !call->roundingwarned )
-      {
-         call->roundingwarned = true;
-         SCIPwarningMessage(call->scip, "the Lagrangian value %g may be off by %g through rounding: it is no bound "
-            "for SCIP\n", it.lowerbound, it.roundingerror);
-      }
 
       if( SCIPgetStatus(call->subscip) == SCIP_STATUS_USERINTERRUPT )
          SLOT_CALL( SCIPinterruptSolve(call->scip) );
       /* a stopped run frees the copy as it stands: no restore for it */
-      if( SCIPisStopped(call->scip) )
-      {
-         call->stopped = iter + 1 < LAGR_NITERATIONS;
-         break;
-      }
-      SLOT_PASS( restoreSubproblemObjective(call) );
+      if( !SCIPisStopped(call->scip) )
+         SLOT_PASS( restoreSubproblemObjective(call) );
    }
 
    return SCIP_OKAY;

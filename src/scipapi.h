@@ -374,7 +374,6 @@ SCIP_RETCODE SCIPcreateConsBasicVarbound(SCIP* scip, SCIP_CONS** cons, const cha
 
 SCIP_Real SCIPinfinity(SCIP* scip);
 SCIP_Bool SCIPisInfinity(SCIP* scip, SCIP_Real val);
-SCIP_Real SCIPepsilon(SCIP* scip);
 SCIP_Real SCIPfeastol(SCIP* scip);
 
 /*
@@ -413,7 +412,6 @@ SCIP_SOL** SCIPgetSols(SCIP* scip);
 int SCIPgetNSols(SCIP* scip);
 SCIP_Real SCIPgetSolVal(SCIP* scip, SCIP_SOL* sol, SCIP_VAR* var);
 SCIP_RETCODE SCIPgetSolVals(SCIP* scip, SCIP_SOL* sol, int nvars, SCIP_VAR** vars, SCIP_Real* vals);
-SCIP_Bool SCIPsolIsOriginal(SCIP_SOL* sol);
 SCIP_Real SCIPgetSolOrigObj(SCIP* scip, SCIP_SOL* sol);
 SCIP_Real SCIPgetSolTransObj(SCIP* scip, SCIP_SOL* sol);
 SCIP_RETCODE SCIPprintSol(SCIP* scip, SCIP_SOL* sol, FILE* file, SCIP_Bool printzeros);
