@@ -114,6 +114,7 @@ struct LagrIteration
 {
    SCIP_Real             lowerbound;         /**< the iteration's Lagrangian value, as printed */
    SCIP_Real             validbound;         /**< what may raise the node's bound */
+   bool                  unbounded;          /**< the copy is unbounded at these multipliers */
 };
 
 }
@@ -213,14 +214,16 @@ static int collectVarSlotConss(
    return count;
 }
 
-/** creates the record of a variable with its own copy of the scratch entries and sets it on the variable */
+/** creates the record of a variable with its own copy of the scratch entries and sets it on the variable,
+ *  unless the variable carries data that is not a record of ours */
 static SCIP_Retcode relaxVardataCreate(
    Scip*                 scip,
    SCIP_Var*             var,
    int                   varindex,
    int*                  slotscratch,
    int                   count,
-   SCIP_VarData**        created             /**< receives the record once it hangs on the variable */
+   bool                  hang,               /**< may the record replace the variable's data? */
+   SCIP_VarData**        created             /**< receives the record */
    )
 {
    SCIP_VarData* vardata;
@@ -240,7 +243,8 @@ static SCIP_Retcode relaxVardataCreate(
    }
    vardata->nbadconss = count;
    vardata->varindex = varindex;
-   SCIPvarSetData(var, vardata);
+   if( hang )
+      SCIPvarSetData(var, vardata);
    *created = vardata;
 
    return SCIP_OKAY;
@@ -260,16 +264,20 @@ static void dropNewSlotRecords(
 
       if( vardata == NULL )
          continue;
+      if( SCIPvarGetData(vars[v]) == vardata )
+         SCIPvarSetData(vars[v], NULL);
       SLOT_FREE_BLOCK_ARRAY(call->scip, &vardata->consscontainingvar, vardata->nbadconss);
       SLOT_FREE_BLOCK(call->scip, &vardata);
-      SCIPvarSetData(vars[v], NULL);
    }
    call->records.clear();
 }
 
-/** gives every variable of the main instance its slot record */
+/** gives every variable of the main instance its slot record; a variable whose data belongs to someone else
+ *  (a program of the user's with variable data of its own) keeps it: the iterations reach the records through
+ *  the call's list */
 static SCIP_Retcode createVarSlotRecords(
    LagrCall*             call,
+   const SCIP_RelaxData* relaxdata,
    SCIP_Var*             firstvar
    )
 {
@@ -292,14 +300,20 @@ static SCIP_Retcode createVarSlotRecords(
       call->slotscratchsize = maxcount;
    }
 
+   /* the data a variable may carry is none or a record of the last call's */
+   std::vector<SCIP_VarData*> own(relaxdata->records, relaxdata->records + relaxdata->nrecords);
+   std::sort(own.begin(), own.end());
+
    /* the iterations read the records once per variable and iteration: keep them at hand */
    call->records.assign((size_t)nvars, NULL);
    for( int v = 0; v < nvars; ++v )
    {
+      SCIP_VarData* current = SCIPvarGetData(vars[v]);
+      bool hang = current == NULL || std::binary_search(own.begin(), own.end(), current);
       int w = SCIPvarGetIndex(vars[v]) - baseindex;
       int count = collectVarSlotConss(start, entries, v, call->slotscratch);
 
-      SLOT_PASS( relaxVardataCreate(scip, vars[v], w, call->slotscratch, count, &call->records[(size_t)v]) );
+      SLOT_PASS( relaxVardataCreate(scip, vars[v], w, call->slotscratch, count, hang, &call->records[(size_t)v]) );
    }
 
    return SCIP_OKAY;
@@ -342,50 +356,84 @@ static SCIP_Retcode keepSlotRecords(
    return SCIP_OKAY;
 }
 
+/** why slot rows keep their multiplier at zero, counted per call */
+struct UndualisableRows
+{
+   int                   nnonimplied;        /**< rows of the user's with continuous or possibly negative variables */
+   int                   nnegated;           /**< rows of the user's with negated variables */
+   int                   nconflict;          /**< conflict rows that SCIP added itself */
+};
+
 /** marks the slot rows whose dualisation as "sum of the listed variables >= 1" holds for every feasible point
  *
  *  A row with left-hand side 1.0 implies it when all its variables are integer with lower bound 0 or more:
  *  some variable must then be at least 1. A listed variable outside the array (a negated variable) or a
  *  continuous or possibly negative one breaks this; such a row keeps its multiplier at zero.
  */
-static int markDualisableSlotRows(
+static UndualisableRows markDualisableSlotRows(
    LagrCall*             call
    )
 {
+   SCIP_Cons** conss = SCIPgetConss(call->scip);
    int baseindex = call->nvars > 0 ? SCIPvarGetIndex(call->vars[0]) : 0;
-   int nundualisable = 0;
+   UndualisableRows counts = {0, 0, 0};
 
    call->dualisable.assign((size_t)call->nslotconss, 1);
    for( int k = 0; k < call->nslotconss; ++k )
    {
       int end = call->listincreasing[k];
       int begin = end - call->listnconsvars[k];
+      bool negated = false;
 
       for( int p = begin; p < end; ++p )
       {
          int w = call->listconsvarids[p];
          SCIP_Var* var;
 
-         if( w < 0 || w >= call->nvars )
+         if( w < 0 || w >= call->nvars || SCIPvarGetIndex(call->vars[w]) - baseindex != w )
          {
+            negated = true;
             call->dualisable[(size_t)k] = 0;
             break;
          }
          var = call->vars[w];
          /* SCIP 10 counts implied-integral continuous variables as integral; only declared ones are sure */
-         if( SCIPvarGetIndex(var) - baseindex != w
-            || (SCIPvarGetType(var) != SCIP_VARTYPE_BINARY && SCIPvarGetType(var) != SCIP_VARTYPE_INTEGER)
+         if( (SCIPvarGetType(var) != SCIP_VARTYPE_BINARY && SCIPvarGetType(var) != SCIP_VARTYPE_INTEGER)
             || SCIPvarGetLbGlobal(var) < 0.0 )
          {
             call->dualisable[(size_t)k] = 0;
             break;
          }
       }
-      if( !call->dualisable[(size_t)k] )
-         ++nundualisable;
+      if( call->dualisable[(size_t)k] )
+         continue;
+      if( SCIPconsIsConflict(conss[call->slotconsids[k]]) )
+         ++counts.nconflict;
+      else if( negated )
+         ++counts.nnegated;
+      else
+         ++counts.nnonimplied;
    }
 
-   return nundualisable;
+   return counts;
+}
+
+/** tells the user which slot rows are not dualised and why; conflict rows are SCIP's own business and are
+ *  told only at SCIP's full verbosity */
+static void reportUndualisableRows(
+   Scip*                 scip,
+   const UndualisableRows& counts
+   )
+{
+   if( counts.nnonimplied > 0 )
+      SCIPwarningMessage(scip, "%d slot rows hold continuous or possibly negative variables, so the sum of their "
+         "variables need not reach 1; their multipliers stay 0\n", counts.nnonimplied);
+   if( counts.nnegated > 0 )
+      SCIPwarningMessage(scip, "%d slot rows hold negated variables, which have no place among the problem's "
+         "variables; their multipliers stay 0\n", counts.nnegated);
+   if( counts.nconflict > 0 )
+      SCIPverbMessage(scip, SCIP_VERBLEVEL_FULL, NULL, "%d conflict rows that SCIP added have left-hand side 1 "
+         "but are not dualised; their multipliers stay 0\n", counts.nconflict);
 }
 
 /** a failed print into iter.txt costs that print, not the solve (SCIP's LP writer refuses names of 256
@@ -402,15 +450,24 @@ static void traceRetcode(
       "the trace lacks it\n", (int)retcode);
 }
 
+/** the parameters that the relaxator sets in its copy: SCIPcopyLimits() sets the limits before every solve */
+static const char* const subproblemParams[] = {
+   "misc/catchctrlc", "presolving/maxrestarts", "limits/time", "limits/memory", "limits/softtime",
+   "limits/absgap", "limits/bestsol", "limits/gap", "limits/nodes", "limits/restarts", "limits/solutions",
+   "limits/stallnodes", "limits/totalnodes", "limits/primal", "limits/dual"
+};
+
 /** SCIPcopy carries the user's fixed flags into the copy; the copy is the relaxator's own instance, so its
  *  own settings are made there whatever the user fixed */
-static SCIP_Retcode unfixSubproblemParam(
-   Scip*                 subscip,
-   const char*           name
+static SCIP_Retcode unfixSubproblemParams(
+   Scip*                 subscip
    )
 {
-   if( SCIPisParamFixed(subscip, name) )
-      SLOT_CALL( SCIPunfixParam(subscip, name) );
+   for( const char* name : subproblemParams )
+   {
+      if( SCIPisParamFixed(subscip, name) )
+         SLOT_CALL( SCIPunfixParam(subscip, name) );
+   }
 
    return SCIP_OKAY;
 }
@@ -446,17 +503,13 @@ static SCIP_Retcode createSubproblem(
    if( call->unmapped )
       SCIPwarningMessage(scip, "some variables have no copy in the relaxator's sub-problem: no Lagrangian bound\n");
 
+   SLOT_PASS( unfixSubproblemParams(call->subscip) );
    /* the main instance catches Ctrl-C: in the copy it ends the solve without being consumed, so that the
     * main instance sees it too */
-   SLOT_PASS( unfixSubproblemParam(call->subscip, "misc/catchctrlc") );
    SLOT_CALL( SCIPsetBoolParam(call->subscip, "misc/catchctrlc", FALSE) );
    /* restarts pay off in the user's search, not in a sub-problem solved ten times; with the user's restart
     * settings (automatic restarts after a node, unlimited restarts) the copy could restart without end */
-   SLOT_PASS( unfixSubproblemParam(call->subscip, "presolving/maxrestarts") );
    SLOT_CALL( SCIPsetIntParam(call->subscip, "presolving/maxrestarts", 0) );
-   /* every solve gets what remains of the user's time and memory */
-   SLOT_PASS( unfixSubproblemParam(call->subscip, "limits/time") );
-   SLOT_PASS( unfixSubproblemParam(call->subscip, "limits/memory") );
 
    conss = SCIPgetConss(scip);
    for( int s = 0; s < call->nslotconss; ++s )
@@ -510,33 +563,6 @@ static SCIP_Real subproblemDualBound(
    if( SCIPisInfinity(subscip, dualbound) || SCIPisInfinity(subscip, -dualbound) )
       return dualbound;
    return dualbound - SCIPgetOrigObjoffset(subscip);
-}
-
-/** gives the copy what remains of the main instance's time and memory limits, so that the ten solves
- *  cannot take ten times the user's limit */
-static SCIP_Retcode passRemainingLimits(
-   LagrCall*             call
-   )
-{
-   Scip* scip = call->scip;
-   SCIP_Real timelimit;
-   SCIP_Real memlimit;
-
-   SLOT_CALL( SCIPgetRealParam(scip, "limits/time", &timelimit) );
-   if( !SCIPisInfinity(scip, timelimit) )
-   {
-      timelimit = std::max(0.0, timelimit - SCIPgetSolvingTime(scip));
-      SLOT_CALL( SCIPsetRealParam(call->subscip, "limits/time", timelimit) );
-   }
-
-   SLOT_CALL( SCIPgetRealParam(scip, "limits/memory", &memlimit) );
-   if( !SCIPisInfinity(scip, memlimit) )
-   {
-      memlimit = std::max(0.0, memlimit - (SCIP_Real)SCIPgetMemUsed(scip) / 1048576.0);
-      SLOT_CALL( SCIPsetRealParam(call->subscip, "limits/memory", memlimit) );
-   }
-
-   return SCIP_OKAY;
 }
 
 /** lists, for every stored solution of the copy, the positions with a non-zero value, ascending, and
@@ -628,6 +654,83 @@ static void addTerm(
    }
 }
 
+/** whether the copy is unbounded at this iteration's costs: SCIP says so, or its best solution or the value
+ *  lies at SCIP's infinity. Such an iteration has no value to bound with and no direction to step in. */
+static bool subproblemUnbounded(
+   LagrCall*             call,
+   SCIP_Real             lowerbound
+   )
+{
+   Scip* subscip = call->subscip;
+   SCIP_STATUS status = SCIPgetStatus(subscip);
+
+   if( status == SCIP_STATUS_UNBOUNDED || status == SCIP_STATUS_INFORUNBD )
+      return true;
+   if( SCIPgetBestSol(subscip) == NULL )
+      return false;
+   if( !std::isfinite(lowerbound) || SCIPisInfinity(subscip, std::fabs(lowerbound)) )
+      return true;
+   /* the zeros of the best solution are not at infinity: its list of non-zeros serves where it is at hand */
+   if( call->bestpos >= 0 )
+   {
+      for( int j : call->nonzeros[(size_t)call->bestpos] )
+         if( SCIPisInfinity(subscip, std::fabs(call->bestvals[(size_t)j])) )
+            return true;
+      return false;
+   }
+   for( SCIP_Real val : call->bestvals )
+      if( SCIPisInfinity(subscip, std::fabs(val)) )
+         return true;
+
+   return false;
+}
+
+/** the projected multiplier of slot row k after a step of the given length */
+static SCIP_Real steppedMultiplier(
+   const LagrCall*       call,
+   int                   k,
+   SCIP_Real             stepsize
+   )
+{
+   SCIP_Real u = stepsize * call->subgrad[k] + call->duals[k];
+
+   return (0.0 > u) ? 0.0 : u;
+}
+
+/** whether a step keeps every multiplier and every cost it makes finite: SCIP refuses an infinite cost */
+static bool stepKeepsCostsFinite(
+   const LagrCall*       call,
+   SCIP_Real             stepsize
+   )
+{
+   Scip* subscip = call->subscip;
+
+   for( int k = 0; k < call->nslotconss; ++k )
+   {
+      SCIP_Real u = steppedMultiplier(call, k, stepsize);
+
+      if( call->dualisable[(size_t)k] && (!std::isfinite(u) || SCIPisInfinity(subscip, u)) )
+         return false;
+   }
+   for( int j = 0; j < call->nvars; ++j )
+   {
+      const SCIP_VarData* vardata = call->records[(size_t)j];
+      SCIP_Real cost = call->origobj[j];
+
+      for( int e = 0; e < vardata->nbadconss; ++e )
+      {
+         int k = vardata->consscontainingvar[e];
+
+         if( call->dualisable[(size_t)k] )
+            cost -= steppedMultiplier(call, k, stepsize);
+      }
+      if( !std::isfinite(cost) || SCIPisInfinity(subscip, std::fabs(cost)) )
+         return false;
+   }
+
+   return true;
+}
+
 /** one iteration: change the copy's costs, solve it, take the value, step the multipliers */
 static SCIP_Retcode computeLagrangianBound(
    LagrCall*             call,
@@ -673,7 +776,9 @@ static SCIP_Retcode computeLagrangianBound(
    slotTracef(call->iterfile, "\n sumofduals = %f \n", call->sumofduals);
    usedsumofduals = call->sumofduals;
 
-   SLOT_PASS( passRemainingLimits(call) );
+   /* as SCIP's own sub-SCIPs: what remains of the time and memory limits, no other limit, so that every
+    * solve runs to the end unless the user's time or memory runs out */
+   SLOT_CALL( SCIPcopyLimits(scip, subscip) );
    SLOT_CALL( SCIPsolve(subscip) );
 
    bestsol = SCIPgetBestSol(subscip);
@@ -760,17 +865,18 @@ static SCIP_Retcode computeLagrangianBound(
    stepsize = (LAGR_TARGETVALUE - lowerbound) / sqrnorm;
    printf("\t \t \t stepsize %f \n", stepsize);
 
-   /* with a zero norm or no solution the step is undefined: the multipliers stay as they are */
-   canstep = bestsol != NULL && sqrnorm > 0.0 && std::isfinite(stepsize);
+   /* with a zero norm, no solution or an unbounded copy the step is undefined, and a step that would make a
+    * multiplier or a cost infinite is refused: the multipliers stay as they are */
+   it->unbounded = subproblemUnbounded(call, lowerbound);
+   canstep = bestsol != NULL && !it->unbounded && sqrnorm > 0.0 && std::isfinite(stepsize)
+      && stepKeepsCostsFinite(call, stepsize);
    call->sumofduals = 0.0;
    for( int k = 0; k < call->nslotconss; ++k )
    {
-      SCIP_Real u = canstep ? stepsize * call->subgrad[k] + call->duals[k] : call->duals[k];
-      SCIP_Real newdual;
+      SCIP_Real newdual = canstep ? steppedMultiplier(call, k, stepsize) : call->duals[k];
 
-      if( !call->dualisable[(size_t)k] || std::isnan(u) )
-         u = call->dualisable[(size_t)k] ? call->duals[k] : 0.0;
-      newdual = (0.0 > u) ? 0.0 : u;
+      if( !call->dualisable[(size_t)k] || std::isnan(newdual) )
+         newdual = call->dualisable[(size_t)k] ? call->duals[k] : 0.0;
       call->duals[k] = newdual;
       call->sumofduals += newdual;
       slotTracePuts(call->iterfile, "\t duals = ");
@@ -784,17 +890,18 @@ static SCIP_Retcode computeLagrangianBound(
    it->lowerbound = lowerbound;
    it->validbound = -SCIPinfinity(scip);
    dualbound = subproblemDualBound(subscip);
-   if( !SCIPisInfinity(subscip, -dualbound) )
+   if( !it->unbounded && !SCIPisInfinity(subscip, -dualbound) )
    {
       SCIP_Real cap = SCIPisInfinity(subscip, dualbound) ? SCIPinfinity(scip) : dualbound + usedsumofduals;
+      SCIP_Real value = std::min(lowerbound, cap);
 
       /* the sums above (value, multipliers, dual bound plus multipliers) round with an error of at most
-       * (terms + 3) * eps * (their magnitude); it is taken off the bound, and a bound whose error may
-       * exceed SCIP's feasibility tolerance is not handed over at all (huge multipliers cancel) */
+       * (terms + 3) * eps * (their magnitude); it is taken off the bound. Where that error is large against
+       * the value itself, huge multipliers cancel and the value says nothing: it is not handed over. */
       magnitude += usedsumofduals + (SCIPisInfinity(subscip, dualbound) ? 0.0 : std::fabs(dualbound));
       errorbound = (nterms + 3) * DBL_EPSILON * magnitude;
-      if( std::isfinite(errorbound) && errorbound <= SCIPfeastol(scip) )
-         it->validbound = std::min(lowerbound, cap) - errorbound;
+      if( std::isfinite(errorbound) && errorbound <= SCIPfeastol(scip) * std::max(1.0, std::fabs(value)) )
+         it->validbound = value - errorbound;
       else if( !call->roundingwarned )
       {
          call->roundingwarned = true;
@@ -828,6 +935,9 @@ static SCIP_Retcode runSubgradientIterations(
       if( it.validbound > *lowerbound )
          *lowerbound = it.validbound;
       slotTracef(call->dualfile, "%f\n", it.lowerbound);
+      /* the multipliers stay where the copy is unbounded: every further solve would repeat this one */
+      if( it.unbounded )
+         break;
 
       if( SCIPgetStatus(call->subscip) == SCIP_STATUS_USERINTERRUPT )
          SLOT_CALL( SCIPinterruptSolve(call->scip) );
@@ -849,7 +959,6 @@ static SCIP_Retcode solveLagrangian(
    )
 {
    Scip* scip = call->scip;
-   int nundualisable;
 
    SLOT_PASS( SCIPcreateprobdata(scip, &call->probdata, &call->consvarbuf, &call->slotconsids, &call->startconsids,
          NULL) );
@@ -864,7 +973,7 @@ static SCIP_Retcode solveLagrangian(
 
    call->varobjsfile = slotTraceOpen(scip, "varobjs.txt", "wr");
 
-   SLOT_PASS( createVarSlotRecords(call, call->nvars > 0 ? call->vars[0] : NULL) );
+   SLOT_PASS( createVarSlotRecords(call, relaxdata, call->nvars > 0 ? call->vars[0] : NULL) );
    SLOT_PASS( keepSlotRecords(call, relaxdata) );
 
    SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &call->origobj, call->nvars) );
@@ -875,16 +984,15 @@ static SCIP_Retcode solveLagrangian(
 
    SLOT_CALL( SCIPclearRelaxSolVals(scip, relax) );
 
+   /* told before the progress lines, whose last one the iterations continue */
+   reportUndualisableRows(scip, markDualisableSlotRows(call));
+
    printf("\n");
    call->lowerboundfile = slotTraceOpen(scip, "lowerboundfile.txt", "wr");
    printf("\nlower = %f\n", 0.0);
    printf("\n");
    printf("upperbound ________%f", SCIPgetPrimalbound(scip));
 
-   nundualisable = markDualisableSlotRows(call);
-   if( nundualisable > 0 )
-      SCIPwarningMessage(scip, "%d slot rows are not implied as sums of nonnegative integer variables >= 1; "
-         "their multipliers stay 0\n", nundualisable);
 
    SLOT_PASS( createSubproblem(call) );
    if( !call->unmapped )

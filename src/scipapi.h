@@ -73,6 +73,9 @@ typedef long long SCIP_Longint;
 #define FALSE 0
 #endif
 
+/** a value that is not valid (def.h) */
+#define SCIP_INVALID (double)1e+99
+
 typedef struct Scip SCIP;
 typedef struct SCIP_Var SCIP_VAR;
 typedef struct SCIP_Cons SCIP_CONS;
@@ -211,6 +214,18 @@ enum SCIP_Vartype
 };
 typedef enum SCIP_Vartype SCIP_VARTYPE;
 
+/** verbosity levels of SCIP's messages (type_message.h) */
+enum SCIP_VerbLevel
+{
+   SCIP_VERBLEVEL_NONE    = 0,
+   SCIP_VERBLEVEL_DIALOG  = 1,
+   SCIP_VERBLEVEL_MINIMAL = 2,
+   SCIP_VERBLEVEL_NORMAL  = 3,
+   SCIP_VERBLEVEL_HIGH    = 4,
+   SCIP_VERBLEVEL_FULL    = 5
+};
+typedef enum SCIP_VerbLevel SCIP_VERBLEVEL;
+
 /*
  * relaxator callbacks (type_relax.h)
  */
@@ -224,6 +239,18 @@ typedef enum SCIP_Vartype SCIP_VARTYPE;
 #define SCIP_DECL_RELAXEXEC(x) SCIP_RETCODE x (SCIP* scip, SCIP_RELAX* relax, SCIP_Real* lowerbound, SCIP_RESULT* result)
 
 /*
+ * user data callbacks of variables (type_var.h)
+ */
+
+#define SCIP_DECL_VARDELORIG(x) SCIP_RETCODE x (SCIP* scip, SCIP_VAR* var, SCIP_VARDATA** vardata)
+#define SCIP_DECL_VARTRANS(x) SCIP_RETCODE x (SCIP* scip, SCIP_VAR* sourcevar, SCIP_VARDATA* sourcedata, \
+      SCIP_VAR* targetvar, SCIP_VARDATA** targetdata)
+#define SCIP_DECL_VARDELTRANS(x) SCIP_RETCODE x (SCIP* scip, SCIP_VAR* var, SCIP_VARDATA** vardata)
+#define SCIP_DECL_VARCOPY(x) SCIP_RETCODE x (SCIP* scip, SCIP* sourcescip, SCIP_VAR* sourcevar, \
+      SCIP_VARDATA* sourcedata, SCIP_HASHMAP* varmap, SCIP_HASHMAP* consmap, SCIP_VAR* targetvar, \
+      SCIP_VARDATA** targetdata, SCIP_RESULT* result)
+
+/*
  * messages and errors (pub_message.h, scip_message.h, scip_general.h)
  */
 
@@ -232,6 +259,7 @@ void SCIPmessagePrintError(const char* formatstr, ...);
 void SCIPprintError(SCIP_RETCODE retcode);
 void SCIPwarningMessage(SCIP* scip, const char* formatstr, ...);
 void SCIPinfoMessage(SCIP* scip, FILE* file, const char* formatstr, ...);
+void SCIPverbMessage(SCIP* scip, SCIP_VERBLEVEL msgverblevel, FILE* file, const char* formatstr, ...);
 void SCIPsetMessagehdlrQuiet(SCIP* scip, SCIP_Bool quiet);
 
 /*
@@ -325,6 +353,10 @@ SCIP_VAR** SCIPgetVars(SCIP* scip);
 int SCIPgetNConss(SCIP* scip);
 SCIP_CONS** SCIPgetConss(SCIP* scip);
 
+SCIP_RETCODE SCIPcreateVar(SCIP* scip, SCIP_VAR** var, const char* name, SCIP_Real lb, SCIP_Real ub, SCIP_Real obj,
+   SCIP_VARTYPE vartype, SCIP_Bool initial, SCIP_Bool removable, SCIP_DECL_VARDELORIG((*vardelorig)),
+   SCIP_DECL_VARTRANS((*vartrans)), SCIP_DECL_VARDELTRANS((*vardeltrans)), SCIP_DECL_VARCOPY((*varcopy)),
+   SCIP_VARDATA* vardata);
 SCIP_RETCODE SCIPcreateVarBasic(SCIP* scip, SCIP_VAR** var, const char* name, SCIP_Real lb, SCIP_Real ub,
    SCIP_Real obj, SCIP_VARTYPE vartype);
 SCIP_RETCODE SCIPaddVar(SCIP* scip, SCIP_VAR* var);
@@ -351,6 +383,7 @@ SCIP_RETCODE SCIPdelCons(SCIP* scip, SCIP_CONS* cons);
 SCIP_RETCODE SCIPreleaseCons(SCIP* scip, SCIP_CONS** cons);
 const char* SCIPconsGetName(SCIP_CONS* cons);
 SCIP_CONSHDLR* SCIPconsGetHdlr(SCIP_CONS* cons);
+SCIP_Bool SCIPconsIsConflict(SCIP_CONS* cons);
 const char* SCIPconshdlrGetName(SCIP_CONSHDLR* conshdlr);
 SCIP_Real SCIPconsGetLhs(SCIP* scip, SCIP_CONS* cons, SCIP_Bool* success);
 SCIP_Real SCIPconsGetRhs(SCIP* scip, SCIP_CONS* cons, SCIP_Bool* success);
@@ -386,6 +419,7 @@ void* SCIPhashmapGetImage(SCIP_HASHMAP* hashmap, void* origin);
 SCIP_RETCODE SCIPcopy(SCIP* sourcescip, SCIP* targetscip, SCIP_HASHMAP* varmap, SCIP_HASHMAP* consmap,
    const char* suffix, SCIP_Bool global, SCIP_Bool enablepricing, SCIP_Bool threadsafe, SCIP_Bool passmessagehdlr,
    SCIP_Bool* valid);
+SCIP_RETCODE SCIPcopyLimits(SCIP* sourcescip, SCIP* targetscip);
 
 /*
  * solving, solutions

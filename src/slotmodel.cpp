@@ -70,6 +70,34 @@ static void clearProbdata(SCIP_ProbData* probdata)
    probdata->varinwhichgoodconss = NULL;
 }
 
+/** whether SCIPconsGetLhs() knows the row's handler; for any other it warns and answers a value that is never
+ *  1.0, so such a row is never a slot row */
+static bool lhsAnswered(SCIP_Cons* cons)
+{
+   static const char* const answering[] = {"linear", "setppc", "logicor", "knapsack", "varbound"};
+   const char* hdlr = SCIPconshdlrGetName(SCIPconsGetHdlr(cons));
+
+   for( const char* name : answering )
+      if( strcmp(hdlr, name) == 0 )
+         return true;
+   return false;
+}
+
+/** the row's left-hand side as SCIPconsGetLhs() answers it, asked only of handlers that it knows: any other
+ *  row is a start and bad row all the same, without SCIP's warning for every row and call */
+static SCIP_Real consLhs(Scip* scip, SCIP_Cons* cons)
+{
+   SCIP_Bool success;
+
+   return lhsAnswered(cons) ? SCIPconsGetLhs(scip, cons, &success) : SCIP_INVALID;
+}
+
+/** a slot row: left-hand side exactly 1.0 */
+static bool isSlotLhs(SCIP_Real lhs)
+{
+   return lhs == 1.0;
+}
+
 /** orders the start rows by length; ties keep ascending position, as the adjacent-swap passes would */
 static void sortStartRowsByLength(int* lengths, int* positions, int nstart)
 {
@@ -112,6 +140,7 @@ SCIP_Retcode SCIPcreateprobdata(
    int* listconsvarids = NULL;
    int* listnconsvars = NULL;
    int* listincreasing = NULL;
+   std::vector<SCIP_Real> lhs;
    int nconss;
    int nvars;
    int nslot;
@@ -137,12 +166,17 @@ SCIP_Retcode SCIPcreateprobdata(
    baseindex = nvars > 0 ? SCIPvarGetIndex(vars[0]) : 0;
    minusinf = -SCIPinfinity(scip);
 
+   /* every pass classifies by the left-hand side: asked once per row */
+   lhs.resize((size_t)nconss);
+   for( int c = 0; c < nconss; ++c )
+      lhs[(size_t)c] = consLhs(scip, conss[c]);
+
    /* counting pass */
    nslot = 0;
    nstart = 0;
    for( int c = 0; c < nconss; ++c )
    {
-      if( SCIPconsGetLhs(scip, conss[c], &success) == 1.0 )
+      if( isSlotLhs(lhs[(size_t)c]) )
          ++nslot;
       else
          ++nstart;
@@ -165,7 +199,7 @@ SCIP_Retcode SCIPcreateprobdata(
       {
          int len = 0;
 
-         if( SCIPconsGetLhs(scip, conss[c], &success) == 1.0 )
+         if( isSlotLhs(lhs[(size_t)c]) )
          {
             (*slotconsids)[islot++] = c;
             SLOT_CALL_TERMINATE( retcode, SCIPgetConsNVars(scip, conss[c], &len, &success), TERMINATE );
@@ -199,7 +233,7 @@ SCIP_Retcode SCIPcreateprobdata(
    {
       int len = 0;
 
-      if( SCIPconsGetLhs(scip, conss[c], &success) != minusinf )
+      if( lhs[(size_t)c] != minusinf )
          continue;
 
       slotTracePuts(log, SCIPconsGetName(conss[c]));
@@ -509,19 +543,6 @@ int SCIPgetSubgradients(Scip* scip, int n, int* a, int* b, int* c, int* d)
    (void)d;
 
    return 0;
-}
-
-/** whether SCIPconsGetLhs() knows the row's handler; for any other it warns and answers a value that is never
- *  1.0, so such a row is never a slot row */
-static bool lhsAnswered(SCIP_Cons* cons)
-{
-   static const char* const answering[] = {"linear", "setppc", "logicor", "knapsack", "varbound"};
-   const char* hdlr = SCIPconshdlrGetName(SCIPconsGetHdlr(cons));
-
-   for( const char* name : answering )
-      if( strcmp(hdlr, name) == 0 )
-         return true;
-   return false;
 }
 
 /** name of the slot row at slot position s: the (s+1)-th row with left-hand side 1.0, as the builder numbers

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,74 +76,119 @@ namespace {
  * a copy stopped early
  */
 
-/** the copy of m_example: x + y <= 1 and 2x + 3z >= 2 over binaries x, y, z; slot rows x + y + z (slot 0)
- *  and y + z (slot 1) */
-struct ExampleCopy
+/** a fixture's copy over binaries, small enough to enumerate: the Lagrangian function's true value at any
+ *  multipliers, and the point that the test offers each solve of the copy */
+struct CopyModel
 {
-   static bool feasible(int x, int y, int z) { return x + y <= 1 && 2 * x + 3 * z >= 2; }
+   std::string fixture;
+   std::vector<std::string> names;                 // the binaries
+   std::vector<double> costs;                      // their costs
+   std::vector<std::vector<int>> slots;            // per slot row, its variables
+   std::function<bool(const std::vector<int>&)> feasible;   // the copy's rows
+   bool offerWorst;                                // offer the costliest feasible point, else offerPoint
+   std::vector<int> offerPoint;
 
-   /** the Lagrangian function's true value at multipliers u: the copy's optimum plus their sum */
-   static double lagrangian(double u0, double u1)
+   std::vector<int> point(int p) const
    {
-      double best = INFINITY;
+      std::vector<int> x(names.size());
+      for( size_t j = 0; j < names.size(); ++j )
+         x[j] = (p >> j) & 1;
+      return x;
+   }
 
-      for( int p = 0; p < 8; ++p )
+   /** the copy's optimum at multipliers u plus their sum */
+   double lagrangian(const std::vector<double>& u) const
+   {
+      std::vector<double> reduced = costs;
+      double best = INFINITY;
+      double sum = 0.0;
+
+      for( size_t k = 0; k < slots.size(); ++k )
       {
-         int x = p & 1, y = (p >> 1) & 1, z = (p >> 2) & 1;
-         if( feasible(x, y, z) )
-            best = std::min(best, (3 - u0) * x + (2 - u0 - u1) * y + (4 - u0 - u1) * z);
+         sum += u[k];
+         for( int j : slots[k] )
+            reduced[(size_t)j] -= u[k];
       }
-      return best + u0 + u1;
+      for( int p = 0; p < (1 << names.size()); ++p )
+      {
+         std::vector<int> x = point(p);
+         double value = 0.0;
+
+         if( !feasible(x) )
+            continue;
+         for( size_t j = 0; j < x.size(); ++j )
+            value += reduced[j] * x[j];
+         best = std::min(best, value);
+      }
+      return best + sum;
    }
 };
 
+/** m_example: x + y <= 1 and 2x + 3z >= 2 in the copy; the costliest feasible point covers both slot rows, so
+ *  the multipliers never move */
+const CopyModel kExampleCopy{"m_example.lp", {"x", "y", "z"}, {3, 2, 4}, {{0, 1, 2}, {1, 2}},
+   [](const std::vector<int>& x) { return x[0] + x[1] <= 1 && 2 * x[0] + 3 * x[2] >= 2; }, true, {}};
+
+/** m_stopcap: the point a = b = c = 1 leaves s1 uncovered, so its multiplier rises after every stopped copy */
+const CopyModel kStopcapCopy{"m_stopcap.lp", {"a", "b", "c", "d", "e"}, {2, 2, 2, 1, 5}, {{0, 1, 2}, {3, 4}},
+   [](const std::vector<int>& x) { return 2 * x[0] + 2 * x[1] + 2 * x[2] >= 3; }, false, {1, 1, 1, 0, 0}};
+
 /** the multipliers each iteration's copy was solved with, from the multipliers iter.txt lists after each
- *  iteration (two slot rows) */
-std::vector<std::pair<double, double>> multipliersUsed(size_t niterations)
+ *  iteration */
+std::vector<std::vector<double>> multipliersUsed(size_t niterations, size_t nslots)
 {
    const std::string label = "\t duals = ";
    std::vector<double> after;
-   std::vector<std::pair<double, double>> used = {{0.0, 0.0}};
+   std::vector<std::vector<double>> used = {std::vector<double>(nslots, 0.0)};
 
    for( const auto& line : lines(readFile("iter.txt")) )
       if( line.rfind(label, 0) == 0 )
          after.push_back(std::strtod(line.c_str() + label.size(), nullptr));
-   for( size_t i = 0; i + 1 < after.size() && used.size() < niterations; i += 2 )
-      used.emplace_back(after[i], after[i + 1]);
+   for( size_t i = 0; i + nslots <= after.size() && used.size() < niterations; i += nslots )
+      used.emplace_back(after.begin() + (long)i, after.begin() + (long)(i + nslots));
    return used;
 }
 
-/** offers the copy the costliest of its feasible points, by the costs of this iteration */
-void offerWorstPoint(Scip* copy)
+/** offers the copy the model's point for the costs of this iteration */
+void offerPoint(Scip* copy, const CopyModel& model)
 {
-   SCIP_Var* var[3] = {nullptr, nullptr, nullptr};
-   double worst = -INFINITY;
-   int pick = -1;
+   std::vector<SCIP_Var*> var(model.names.size(), nullptr);
+   std::vector<int> pick = model.offerPoint;
 
+   /* the copy's transformed variables bear the prefix t_ twice */
    for( int v = 0; v < SCIPgetNVars(copy); ++v )
    {
       std::string name = SCIPvarGetName(SCIPgetVars(copy)[v]);
-      char last = name.empty() ? '?' : name.back();
-      if( last >= 'x' && last <= 'z' )
-         var[last - 'x'] = SCIPgetVars(copy)[v];
+      for( size_t j = 0; j < model.names.size(); ++j )
+         if( name == "t_t_" + model.names[j] )
+            var[j] = SCIPgetVars(copy)[v];
    }
-   ASSERT_TRUE(var[0] != nullptr && var[1] != nullptr && var[2] != nullptr);
-   for( int p = 0; p < 8; ++p )
+   for( SCIP_Var* v : var )
+      ASSERT_NE(v, nullptr);
+   if( model.offerWorst )
    {
-      int x = p & 1, y = (p >> 1) & 1, z = (p >> 2) & 1;
-      double cost = SCIPvarGetObj(var[0]) * x + SCIPvarGetObj(var[1]) * y + SCIPvarGetObj(var[2]) * z;
-      if( ExampleCopy::feasible(x, y, z) && cost > worst )
+      double worst = -INFINITY;
+
+      for( int p = 0; p < (1 << model.names.size()); ++p )
       {
-         worst = cost;
-         pick = p;
+         std::vector<int> x = model.point(p);
+         double cost = 0.0;
+
+         for( size_t j = 0; j < x.size(); ++j )
+            cost += SCIPvarGetObj(var[j]) * x[j];
+         if( model.feasible(x) && cost > worst )
+         {
+            worst = cost;
+            pick = x;
+         }
       }
    }
 
    SCIP_Sol* sol = nullptr;
    SCIP_Bool stored = FALSE;
    ASSERT_EQ(SCIPcreateSol(copy, &sol, nullptr), SCIP_OKAY);
-   for( int j = 0; j < 3; ++j )
-      ASSERT_EQ(SCIPsetSolVal(copy, sol, var[j], (pick >> j) & 1), SCIP_OKAY);
+   for( size_t j = 0; j < var.size(); ++j )
+      ASSERT_EQ(SCIPsetSolVal(copy, sol, var[j], pick[j]), SCIP_OKAY);
    ASSERT_EQ(SCIPtrySol(copy, sol, FALSE, TRUE, TRUE, TRUE, TRUE, &stored), SCIP_OKAY);
    ASSERT_EQ(SCIPfreeSol(copy, &sol), SCIP_OKAY);
 }
@@ -158,8 +204,10 @@ enum class Stop
 struct StopCase
 {
    std::string name;
+   const CopyModel* model;
    Stop stop;
    SCIP_STATUS status;        // what the stopped copy ends with
+   double optimum;            // of the whole problem (transformed space)
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
@@ -169,54 +217,46 @@ class StoppedCopy : public LagrInProcess, public ::testing::WithParamInterface<S
 }  // namespace
 
 // A copy that stops at a limit holds a solution that need not be optimal: its value plus the multipliers'
-// sum may lie above the Lagrangian function, and only the copy's proven bound (plus the sum) is valid. The
-// copy inherits the user's limits; a limit on nodes, solutions or the gap stops it at a point that does not
-// depend on time, and each copy is offered its worst feasible point first. A time limit stops the copy of
-// iteration 2: after iteration 1 the user's limit is set half a second ahead, which the copy gets, and the
-// copy waits at its root until its clock has passed that.
+// sum may lie above the Lagrangian function, and only the copy's proven bound plus the multipliers its costs
+// were lowered with is valid. The copy runs without the user's limits but time and memory, so the test sets
+// the copy's own limit as each solve starts: on nodes, solutions or the gap, which stop it at a point that
+// does not depend on time, or, at the copy's root, a time limit already passed. Each copy is offered a
+// point first.
 TEST_P(StoppedCopy, HandsOverNoMoreThanItsProvenBound)
 {
    const StopCase& c = GetParam();
+   const CopyModel& model = *c.model;
 
-   switch( c.stop )
-   {
-   case Stop::Nodes:
-      ASSERT_EQ(SCIPsetLongintParam(scip, "limits/nodes", 1), SCIP_OKAY);
-      break;
-   case Stop::Solutions:
-      ASSERT_EQ(SCIPsetIntParam(scip, "limits/solutions", 1), SCIP_OKAY);
-      break;
-   case Stop::Gap:
-      ASSERT_EQ(SCIPsetRealParam(scip, "limits/gap", 10.0), SCIP_OKAY);
-      break;
-   case Stop::Time:
-      hook.atEnd = [this](Scip* copy, int solve) {
-         ends.push_back(SCIPgetStatus(copy));
-         if( solve == 1 )
-         {
-            ASSERT_EQ(SCIPsetRealParam(scip, "limits/time", SCIPgetSolvingTime(scip) + 0.5), SCIP_OKAY);
-         }
-      };
-      break;
-   }
-   hook.atRoot = [&](Scip* copy, int solve) {
-      offerWorstPoint(copy);
-      if( c.stop == Stop::Time && solve >= 2 )
+   hook.atStart = [&](Scip* copy, int) {
+      switch( c.stop )
       {
-         double limit = 0.0;
-         ASSERT_EQ(SCIPgetRealParam(copy, "limits/time", &limit), SCIP_OKAY);
-         while( SCIPgetSolvingTime(copy) < limit )
-         {
-         }
+      case Stop::Nodes:
+         ASSERT_EQ(SCIPsetLongintParam(copy, "limits/nodes", 1), SCIP_OKAY);
+         break;
+      case Stop::Solutions:
+         ASSERT_EQ(SCIPsetIntParam(copy, "limits/solutions", 1), SCIP_OKAY);
+         break;
+      case Stop::Gap:
+         ASSERT_EQ(SCIPsetRealParam(copy, "limits/gap", 10.0), SCIP_OKAY);
+         break;
+      case Stop::Time:
+         break;
       }
    };
-   solve(dataPath("m_example.lp"));
+   hook.atRoot = [&](Scip* copy, int solve) {
+      offerPoint(copy, model);
+      if( c.stop == Stop::Time && solve >= 2 )
+      {
+         ASSERT_EQ(SCIPsetRealParam(copy, "limits/time", 0.0), SCIP_OKAY);
+      }
+   };
+   solve(dataPath(model.fixture));
 
    std::vector<double> values = lagrValues();
-   std::vector<std::pair<double, double>> used = multipliersUsed(values.size());
+   std::vector<std::vector<double>> used = multipliersUsed(values.size(), model.slots.size());
    ASSERT_FALSE(values.empty());
    ASSERT_EQ(used.size(), values.size()) << readFile("iter.txt");
-   ASSERT_NE(std::find(ends.begin(), ends.end(), c.status), ends.end()) << "no copy stopped by the limit";
+   ASSERT_NE(std::find(ends.begin(), ends.end(), c.status), ends.end()) << "no copy stopped by the limit, first status " << (ends.empty() ? -1 : (int)ends[0]);
 
    // no valid value lies above the Lagrangian function at the multipliers used (the copy's proven bound lies
    // at or below the copy's optimum), nor above the iteration's value; a value above the function comes from a
@@ -225,14 +265,14 @@ TEST_P(StoppedCopy, HandsOverNoMoreThanItsProvenBound)
    bool capped = false;
    for( size_t i = 0; i < values.size(); ++i )
    {
-      double truth = ExampleCopy::lagrangian(used[i].first, used[i].second);
+      double truth = model.lagrangian(used[i]);
 
       validAtMost = std::max(validAtMost, std::min(values[i], truth));
       capped = capped || values[i] > truth + 1e-6;
    }
-   ASSERT_TRUE(capped) << "no stopped copy had a value above the Lagrangian function\n" << readFile("dual.txt");
+   ASSERT_TRUE(capped) << "no stopped copy had a value above the Lagrangian function\n" << readFile("dual.txt") << readFile("iter.txt");
    EXPECT_LE(root.bound, validAtMost + 1e-9 * std::max(1.0, std::fabs(validAtMost))) << readFile("dual.txt");
-   EXPECT_LE(root.bound, 4.0 + 1e-9) << "above the optimum";
+   EXPECT_LE(root.bound, c.optimum + 1e-9) << "above the optimum";
 
    // where every solve of the copy got under way, its status tells the copies solved to the end: their
    // values are valid and count
@@ -246,11 +286,14 @@ TEST_P(StoppedCopy, HandsOverNoMoreThanItsProvenBound)
    }
 }
 
+// In StopcapGapLimit the multipliers rise after each stopped copy: the cap must use the multipliers that the
+// copy's costs were lowered with, not those after the step.
 INSTANTIATE_TEST_SUITE_P(Limits, StoppedCopy, ::testing::Values(
-   StopCase{"NodeLimit", Stop::Nodes, SCIP_STATUS_NODELIMIT},
-   StopCase{"SolutionLimit", Stop::Solutions, SCIP_STATUS_SOLLIMIT},
-   StopCase{"GapLimit", Stop::Gap, SCIP_STATUS_GAPLIMIT},
-   StopCase{"TimeLimit", Stop::Time, SCIP_STATUS_TIMELIMIT}),
+   StopCase{"NodeLimit", &kExampleCopy, Stop::Nodes, SCIP_STATUS_NODELIMIT, 4.0},
+   StopCase{"SolutionLimit", &kExampleCopy, Stop::Solutions, SCIP_STATUS_SOLLIMIT, 4.0},
+   StopCase{"GapLimit", &kExampleCopy, Stop::Gap, SCIP_STATUS_GAPLIMIT, 4.0},
+   StopCase{"TimeLimit", &kExampleCopy, Stop::Time, SCIP_STATUS_TIMELIMIT, 4.0},
+   StopCase{"StopcapGapLimit", &kStopcapCopy, Stop::Gap, SCIP_STATUS_GAPLIMIT, 5.0}),
    [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
 /*

@@ -377,6 +377,7 @@ struct UnsoundCase
    int nslot;
    std::vector<int> kept;        // slot positions whose multiplier must stay 0
    int raised;                   // a slot position whose multiplier rises, -1 for none
+   std::string reason;           // what the warning says of them
 };
 
 void PrintTo(const UnsoundCase& c, std::ostream* os) { *os << c.name; }
@@ -391,9 +392,9 @@ TEST_P(UnsoundSlotRows, KeepMultiplierZeroAndWarnOnce)
    bool rose = false;
 
    ASSERT_EQ(r.status, 0) << r.err;
-   EXPECT_EQ(countOf(r.out + r.err, std::to_string(c.kept.size()) + " slot rows are not implied"), 1u)
+   EXPECT_EQ(countOf(r.out + r.err, std::to_string(c.kept.size()) + " slot rows hold " + c.reason), 1u)
       << r.out << r.err;
-   EXPECT_EQ(countOf(r.out + r.err, "slot rows are not implied"), 1u);
+   EXPECT_EQ(countOf(r.out + r.err, "slot rows hold"), 1u) << "one warning, with one reason";
    ASSERT_EQ(duals.size(), 10u);
    for( const auto& d : duals )
    {
@@ -411,10 +412,10 @@ TEST_P(UnsoundSlotRows, KeepMultiplierZeroAndWarnOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Unsound, UnsoundSlotRows, ::testing::Values(
-   UnsoundCase{"ContinuousVariable", "m_continuous.lp", 2, {0}, 1},
-   UnsoundCase{"NegativeLowerBound", "m_negativelb.lp", 1, {0}, -1},
-   UnsoundCase{"NegatedVariables", "m_negated.cip", 3, {0, 1}, 2},
-   UnsoundCase{"ClausesOnNegatedVariables", "m_negated.cnf", 4, {0, 1, 3}, -1}),
+   UnsoundCase{"ContinuousVariable", "m_continuous.lp", 2, {0}, 1, "continuous or possibly negative variables"},
+   UnsoundCase{"NegativeLowerBound", "m_negativelb.lp", 1, {0}, -1, "continuous or possibly negative variables"},
+   UnsoundCase{"NegatedVariables", "m_negated.cip", 3, {0, 1}, 2, "negated variables"},
+   UnsoundCase{"ClausesOnNegatedVariables", "m_negated.cnf", 4, {0, 1, 3}, -1, "negated variables"}),
    [](const ::testing::TestParamInfo<UnsoundCase>& info) { return info.param.name; });
 
 /*

@@ -265,7 +265,9 @@ TEST_F(ProbdataBuilt, ClassByConstraintHandler)
    expectBuilt(runBuilder(scip), expected);
 }
 
-TEST_F(ProbdataBuilt, UnknownKindIsStartAndBadWithThreeWarnings)
+// SCIP's left-hand-side query warns for every row of a kind it does not know; the builder does not ask such
+// rows, which are start and bad rows all the same, so that a call at every node adds nothing to the log
+TEST_F(ProbdataBuilt, UnknownKindIsStartAndBadWithoutWarnings)
 {
    std::string out;
    Built b;
@@ -274,7 +276,7 @@ TEST_F(ProbdataBuilt, UnknownKindIsStartAndBadWithThreeWarnings)
    SCIPsetMessagehdlrQuiet(scip, FALSE);
    out = captureStderr([&] { b = runBuilder(scip); });
 
-   EXPECT_EQ(countOf(out, "Cannot return lhs for constraint of type <SOS1>"), 3u) << out;
+   EXPECT_EQ(countOf(out, "Cannot return lhs"), 0u) << out;
    Case expected{"", "", "1 nslot conss, 1 nstart conss\n2 \nall = 2\n 2 t_x t_y \n Increasing order :\n\n",
       {0}, {1}, {2}, {0, 1}, {2}, {2}, {1}, {}};
    expectBuilt(b, expected);
