@@ -1,0 +1,10 @@
+\ unbounded maximisation: x has no upper bound and a positive cost
+Maximize
+ obj: x - b1 - b2
+Subject To
+ s: b1 + b2 >= 1
+Bounds
+ x >= 0
+Binaries
+ b1 b2
+End

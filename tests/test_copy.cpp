@@ -1,0 +1,320 @@
+// The relaxator's copy where plain SCIP has no trouble: an unbounded copy, the user's stopping limits, costs in
+// the millions and a cancellation of huge multipliers, a program whose variables carry data of their own, and
+// the warnings that a user meets. Each case is held against the same run without the relaxator or against a
+// value worked out exactly.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "relaxprobes.h"
+#include "support.h"
+
+using namespace slottest;
+
+namespace {
+
+/** the lines of SCIP's final report that tell how a solve ended */
+std::string outcome(const std::string& out)
+{
+   std::string text;
+
+   for( const auto& line : lines(out) )
+      if( line.rfind("SCIP Status", 0) == 0 || line.rfind("Primal Bound       :", 0) == 0
+         || line.rfind("Dual Bound         :", 0) == 0 )
+         text += line + "\n";
+   return text;
+}
+
+/** the last solve's report: the copy's logs print reports of their own before it */
+std::string lastOutcome(const std::string& out)
+{
+   std::string all = outcome(out);
+   std::vector<std::string> ls = lines(all);
+
+   if( ls.size() < 3 )
+      return all;
+   return ls[ls.size() - 3] + "\n" + ls[ls.size() - 2] + "\n" + ls[ls.size() - 1] + "\n";
+}
+
+std::vector<std::string> fileArgs(const std::string& model, int freq, const std::vector<std::string>& settings = {})
+{
+   std::vector<std::string> commands = {"set relaxing lagr freq " + std::to_string(freq)};
+
+   commands.insert(commands.end(), settings.begin(), settings.end());
+   commands.push_back("read " + model);
+   commands.push_back("optimize");
+   commands.push_back("quit");
+   return commandArgs(commands);
+}
+
+}  // namespace
+
+/*
+ * an unbounded copy
+ */
+
+struct UnboundedCase
+{
+   std::string name;
+   std::string fixture;
+   std::string status;        // how the whole solve ends
+};
+
+void PrintTo(const UnboundedCase& c, std::ostream* os) { *os << c.name; }
+
+class UnboundedCopy : public TempDirTest, public ::testing::WithParamInterface<UnboundedCase> {};
+
+// The copy's best solution holds a variable at infinity: that iteration gives no bound and no step (a step
+// would make a multiplier, and then a cost, infinite), and the iterations end there, since every further solve
+// would repeat it. The run ends as without the relaxator.
+TEST_P(UnboundedCopy, EndsTheIterationsAndTheRunEndsAsWithoutTheRelaxator)
+{
+   const UnboundedCase& c = GetParam();
+   RunResult without = runSlotsolve(fileArgs(dataPath(c.fixture), -1), dir);
+
+   ASSERT_EQ(without.status, 0) << without.err;
+   ASSERT_NE(lastOutcome(without.out).find(c.status), std::string::npos) << lastOutcome(without.out);
+   for( int freq : {0, 1} )
+   {
+      RunResult with = runSlotsolve(fileArgs(dataPath(c.fixture), freq), dir);
+
+      ASSERT_EQ(with.status, 0) << "freq " << freq << "\n" << with.err;
+      EXPECT_EQ(with.err.find("ERROR"), std::string::npos) << with.err;
+      EXPECT_EQ(lastOutcome(with.out), lastOutcome(without.out)) << "freq " << freq;
+      EXPECT_EQ(countOf(with.out, "hellow\n"), 1u);
+      EXPECT_EQ(lines(readFile("dual.txt")).size(), 1u) << readFile("dual.txt");
+      EXPECT_EQ(countOf(readFile("iter.txt"), "\t duals = 0.000000\n"), countOf(readFile("iter.txt"), "\t duals = "))
+         << "the multipliers stay";
+   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, UnboundedCopy, ::testing::Values(
+   UnboundedCase{"RowsNotDualised", "m_unbounded_free.lp", "problem is solved [optimal solution found]"},
+   UnboundedCase{"UnboundedProblem", "m_unbounded.lp", "problem is solved [unbounded]"},
+   UnboundedCase{"UnboundedMaximisation", "m_unbounded_max.lp", "problem is solved [unbounded]"}),
+   [](const ::testing::TestParamInfo<UnboundedCase>& info) { return info.param.name; });
+
+/*
+ * the user's stopping limits
+ */
+
+class UserLimits : public LagrInProcess {};
+
+// SCIPcopy brings every parameter along; the copy's limits are those of SCIPcopyLimits, also where the user
+// fixed them: what remains of time and memory, every other limit off
+TEST_F(UserLimits, DoNotReachTheCopy)
+{
+   struct Limit
+   {
+      const char* name;
+      double user;
+      double copy;
+   };
+   const std::vector<Limit> limits = {
+      {"limits/gap", 0.5, 0.0}, {"limits/absgap", 3.0, 0.0}, {"limits/nodes", 7, -1}, {"limits/totalnodes", 9, -1},
+      {"limits/stallnodes", 5, -1}, {"limits/solutions", 2, -1}, {"limits/bestsol", 1, -1},
+      {"limits/restarts", 0, -1}};
+   std::vector<std::vector<double>> seen;
+
+   for( size_t i = 0; i < limits.size(); ++i )
+   {
+      const Limit& l = limits[i];
+      std::string name = l.name;
+
+      if( name == "limits/gap" || name == "limits/absgap" )
+         ASSERT_EQ(SCIPsetRealParam(scip, l.name, l.user), SCIP_OKAY);
+      else if( name.find("nodes") != std::string::npos )
+         ASSERT_EQ(SCIPsetLongintParam(scip, l.name, (SCIP_Longint)l.user), SCIP_OKAY);
+      else
+         ASSERT_EQ(SCIPsetIntParam(scip, l.name, (int)l.user), SCIP_OKAY);
+      // every other one fixed as well
+      if( i % 2 == 0 )
+         ASSERT_EQ(SCIPfixParam(scip, l.name), SCIP_OKAY);
+   }
+   hook.atStart = [&](Scip* copy, int) {
+      std::vector<double> values;
+
+      for( const Limit& l : limits )
+      {
+         std::string name = l.name;
+         double value = NAN;
+
+         if( name == "limits/gap" || name == "limits/absgap" )
+            EXPECT_EQ(SCIPgetRealParam(copy, l.name, &value), SCIP_OKAY);
+         else if( name.find("nodes") != std::string::npos )
+         {
+            SCIP_Longint v = 0;
+            EXPECT_EQ(SCIPgetLongintParam(copy, l.name, &v), SCIP_OKAY);
+            value = (double)v;
+         }
+         else
+         {
+            int v = 0;
+            EXPECT_EQ(SCIPgetIntParam(copy, l.name, &v), SCIP_OKAY);
+            value = v;
+         }
+         values.push_back(value);
+      }
+      seen.push_back(values);
+   };
+   solve(dataPath("m_example.lp"));
+
+   ASSERT_FALSE(seen.empty());
+   for( const auto& values : seen )
+      for( size_t i = 0; i < limits.size(); ++i )
+         EXPECT_EQ(values[i], limits[i].copy) << limits[i].name;
+}
+
+class UserLimitsFromTheShell : public TempDirTest {};
+
+// A generalized-assignment model whose copies find many solutions: the user's gap and solution limits once
+// stopped them, and the trace printed values above the optimum. Set or fixed, they leave dual.txt as it is.
+TEST_F(UserLimitsFromTheShell, LeaveTheLagrangianValuesAsWithoutThem)
+{
+   const std::string gen = std::string("python3 ") + SLOTSOLVE_SOURCE_DIR
+      + "/bench/gen_models.py gap --vars 1000 --seed 3 -o gap.lp";
+   ASSERT_EQ(system(gen.c_str()), 0);
+
+   RunResult plain = runSlotsolve(fileArgs("gap.lp", 0), dir);
+   ASSERT_EQ(plain.status, 0) << plain.err;
+   const std::string values = readFile("dual.txt");
+   ASSERT_EQ(lines(values).size(), 10u) << values;
+
+   for( const std::vector<std::string>& settings : std::vector<std::vector<std::string>>{
+           {"set limits gap 0.5"}, {"set limits solutions 2"}, {"set limits bestsol 1"},
+           {"set limits gap 0.5", "fix limits gap TRUE", "set limits solutions 2", "fix limits solutions TRUE"}} )
+   {
+      RunResult r = runSlotsolve(fileArgs("gap.lp", 0, settings), dir);
+
+      ASSERT_EQ(r.status, 0) << settings[0] << "\n" << r.err;
+      EXPECT_EQ(readFile("dual.txt"), values) << settings[0];
+   }
+}
+
+/*
+ * large costs and rounding
+ */
+
+namespace {
+
+/** rows of three binaries, each "x + y + z = 1", with negative costs: the copy takes every variable, each slot
+ *  row is covered three times and the multipliers never leave 0, so every iteration's value is the sum of the
+ *  costs */
+std::string tripleRows(const std::vector<double>& costs)
+{
+   std::ostringstream lp;
+   char buf[64];
+
+   lp << "Minimize\n obj:";
+   for( size_t j = 0; j < costs.size(); ++j )
+   {
+      snprintf(buf, sizeof(buf), " %+.17g x%zu", costs[j], j);
+      lp << buf;
+   }
+   lp << "\nSubject To\n";
+   for( size_t i = 0; i < costs.size() / 3; ++i )
+      lp << " s" << i << ": x" << 3 * i << " + x" << 3 * i + 1 << " + x" << 3 * i + 2 << " = 1\n";
+   lp << "Binary\n";
+   for( size_t j = 0; j < costs.size(); ++j )
+      lp << " x" << j;
+   lp << "\nEnd\n";
+   return lp.str();
+}
+
+/** the model with two continuous variables more, p and q in [0,1000] at cost -1, and the row p + q <= 1:
+ *  propagation leaves both at most 1, so SCIP's own bound of the root, the pseudo-objective value, counts -2
+ *  where the copy's optimum counts -1 */
+std::string withSlack(const std::string& lp)
+{
+   std::string text = lp;
+
+   text.insert(text.find("\nSubject To\n"), " - p - q");
+   text.insert(text.find("Binary\n"), " w: p + q <= 1\nBounds\n 0 <= p <= 1000\n 0 <= q <= 1000\n");
+   return text;
+}
+
+/** a double of magnitude below 2^15 as an exact multiple of 2^-39 */
+__int128 scaled(double value)
+{
+   return (__int128)std::ldexp(value, 39);
+}
+
+class LargeCosts : public LagrInProcess {};
+
+}  // namespace
+
+// five-digit costs: the error bound of the value is about 1e-6, far below the value's own size, so the bound is
+// handed over
+TEST_F(LargeCosts, HandTheirBoundToSCIP)
+{
+   std::mt19937 rng(1);
+   std::vector<double> costs;
+   double exact = 0.0;
+
+   for( int j = 0; j < 900; ++j )
+   {
+      costs.push_back(-std::uniform_int_distribution<int>(10000, 20000)(rng));
+      exact += costs.back();
+   }
+   writeFile("large.lp", withSlack(tripleRows(costs)));
+   SCIPsetMessagehdlrQuiet(scip, FALSE);
+   std::string err = captureStderr([&] { solve("large.lp"); });
+
+   EXPECT_EQ(err.find("rounding"), std::string::npos) << err;
+   ASSERT_EQ(lagrValues().size(), 10u);
+   // integral costs sum exactly: only the error bound lies between the value and the bound
+   expectBoundNear(root.bound, exact - 1.0, "root bound");
+}
+
+// Costs with all their digits: summed in double, the value lies above the exact sum of the costs. The bound
+// handed to SCIP must not: the error bound is taken off, and no upward tolerance is granted.
+TEST_F(LargeCosts, TheBoundLiesAtOrBelowTheExactValue)
+{
+   // seed 6 gives costs whose sum in double, ours in the order of the variables as well as SCIP's for the
+   // copy's proven bound, lies above the exact sum
+   std::mt19937 rng(6);
+   std::vector<double> costs;
+   __int128 exact = 0;
+   double naive = 0.0;
+
+   for( int j = 0; j < 900; ++j )
+   {
+      costs.push_back(-std::uniform_real_distribution<double>(10000.0, 20000.0)(rng));
+      exact += scaled(costs.back());
+      naive += costs.back();
+   }
+   // the slack lowers SCIP's own bound of the root below the relaxator's, which alone the probe then sees
+   exact += scaled(-1.0);
+   naive += -1.0;
+   writeFile("large.lp", withSlack(tripleRows(costs)));
+   solve("large.lp");
+
+   ASSERT_EQ(ends.size(), 10u);
+   ASSERT_EQ(ends.back(), SCIP_STATUS_OPTIMAL);
+   ASSERT_GT(scaled(naive), exact) << "the value as summed lies above the exact value";
+   ASSERT_FALSE(std::isnan(root.bound));
+   ASSERT_GT(root.bound, std::ldexp((double)exact, -39) - 1e-3) << "the relaxator's bound, not SCIP's own";
+   EXPECT_LE(scaled(root.bound), exact) << "root bound " << root.bound;
+}
+
+// The first copy leaves s uncovered at cost -1e12, so its multiplier becomes about that and every later value
+// is the difference of sums of that size: SCIP's relative tolerance takes z = 1 for as good as x = 1, and the
+// value lies far above the Lagrangian function. Its error bound is large against it, so it is not handed over;
+// one warning for the call.
+TEST_F(LargeCosts, AValueWhoseErrorIsLargeAgainstItIsNoBound)
+{
+   SCIPsetMessagehdlrQuiet(scip, FALSE);
+   std::string err = captureStderr([&] { solve(dataPath("m_cancel.lp")); });
+   std::vector<double> values = lagrValues();
+
+   ASSERT_EQ(values.size(), 10u);
+   EXPECT_LT(values[0], -1e11);
+   for( size_t i = 1; i < values.size(); ++i )
+      EXPECT_GT(values[i], -1e3) << "iteration " << i + 1;
+   EXPECT_EQ(countOf(err, "through rounding: it is no bound for SCIP"), 1u) << err;
+   EXPECT_LT(root.bound, -1e11) << "the first value stands, none of the later ones";
+}
