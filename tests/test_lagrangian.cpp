@@ -476,7 +476,8 @@ SolveOutcome solveFile(const std::string& file, int freq, bool heuristics = fals
    return o;
 }
 
-/** every fixture of ours and every example */
+/** every m_ fixture and every example; fixtures without the prefix are small models for tests of single
+ *  routines, on some of which the relaxator does not run */
 std::vector<std::string> headlineProblems()
 {
    std::vector<std::string> files;
