@@ -130,7 +130,7 @@ protected:
    int indexOf(int j) { return SCIPvardatagetVarindex(SCIPvarGetData(SCIPgetVars(scip)[j])); }
 };
 
-TEST_F(SlotRecords, DocumentedExample)
+TEST_F(SlotRecords, EachVariableOfTheExampleModelListsItsSlotRows)
 {
    setUpSolver();
    readLp(readFile(dataPath("m_example.lp")));
@@ -272,7 +272,7 @@ class HandWorked : public TempDirTest {};
 //       g = (0, 0): the norm is 0, the multipliers stay (0, 1.5); iterations 4 to 10 repeat iteration 3.
 // The best value 4 equals the optimum. The copy's costs are the saved costs plus one iteration's change
 // only: iteration 3 shows 0.5 for y, not 2 - 87 - 1.5.
-TEST_F(HandWorked, DocumentedExample)
+TEST_F(HandWorked, ExampleModelReachesItsOptimumInThreeIterations)
 {
    RunResult r = runSlotsolve(solveArgs(dataPath("m_example.lp")), dir);
    std::string iter = readFile(dir + "/iter.txt");
