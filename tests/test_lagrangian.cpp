@@ -910,8 +910,8 @@ INSTANTIATE_TEST_SUITE_P(User, FixedParameters, ::testing::Values(
 
 class CopyRestarts : public TempDirTest {};
 
-// with restarts after every node and no limit on their number the copy, a sub-problem solved ten times, used
-// to restart on and on; it never restarts, while the user's search does as told
+// with restarts after every node and no limit on their number the copy, a sub-problem solved ten times, could
+// restart on and on; it never restarts, while the user's search does as told
 TEST_F(CopyRestarts, TheCopyNeverRestarts)
 {
    const std::vector<std::string> restarts = {"set presolving emphasis default", "set presolving maxrestarts -1",
