@@ -38,27 +38,27 @@ namespace
 {
 
 /** the SCIP work that a relaxator call asks for, by interposed function */
-enum ScipPart
+enum ScipWork
 {
-   PART_COPY,
-   PART_SOLVE,
-   PART_TRANSFORM,
-   PART_FREETRANSFORM,
-   PART_PRINTPROB,
-   PART_PRINTSOL,
-   PART_CREATE,
-   PART_FREE,
-   NPARTS
+   WORK_COPY,
+   WORK_SOLVE,
+   WORK_TRANSFORM,
+   WORK_FREETRANSFORM,
+   WORK_PRINTPROB,
+   WORK_PRINTSOL,
+   WORK_CREATE,
+   WORK_FREE,
+   NWORKS
 };
 
-const char* const partname[NPARTS] = {
+const char* const workname[NWORKS] = {
    "copy", "solve", "transform", "freetransform", "printprob", "printsol", "create", "free"
 };
 
 struct Tally
 {
-   double                seconds[NPARTS];
-   long long             calls[NPARTS];
+   double                seconds[NWORKS];
+   long long             calls[NWORKS];
 };
 
 using Clock = std::chrono::steady_clock;
@@ -84,8 +84,8 @@ bool calledFromProgram(const void* caller)
 class Span
 {
 public:
-   Span(ScipPart part, const void* caller, bool onmain)
-      : part_(part), timed_(false), nested_(false)
+   Span(ScipWork work, const void* caller, bool onmain)
+      : work_(work), timed_(false), nested_(false)
    {
       /* the main instance's own solve (the bench's call) is the frame, not a request */
       if( measured == nullptr || onmain )
@@ -108,15 +108,15 @@ public:
          --depth;
       if( timed_ )
       {
-         tally.seconds[part_] += std::chrono::duration<double>(Clock::now() - start_).count();
-         ++tally.calls[part_];
+         tally.seconds[work_] += std::chrono::duration<double>(Clock::now() - start_).count();
+         ++tally.calls[work_];
       }
    }
 
    bool timed() const { return timed_; }
 
 private:
-   ScipPart              part_;
+   ScipWork              work_;
    bool                  timed_;
    bool                  nested_;
    Clock::time_point     start_;
@@ -150,7 +150,7 @@ extern "C" SCIP_RETCODE SCIPcopy(SCIP* sourcescip, SCIP* targetscip, SCIP_HASHMA
    SCIP_Bool* valid)
 {
    SLOTBENCH_NEXT(SCIPcopy);
-   Span span(PART_COPY, SLOTBENCH_CALLER, targetscip == measured);
+   Span span(WORK_COPY, SLOTBENCH_CALLER, targetscip == measured);
 
    return next(sourcescip, targetscip, varmap, consmap, suffix, global, enablepricing, threadsafe, passmessagehdlr,
       valid);
@@ -159,7 +159,7 @@ extern "C" SCIP_RETCODE SCIPcopy(SCIP* sourcescip, SCIP* targetscip, SCIP_HASHMA
 extern "C" SCIP_RETCODE SCIPsolve(SCIP* scip)
 {
    SLOTBENCH_NEXT(SCIPsolve);
-   Span span(PART_SOLVE, SLOTBENCH_CALLER, scip == measured);
+   Span span(WORK_SOLVE, SLOTBENCH_CALLER, scip == measured);
 
    return next(scip);
 }
@@ -167,7 +167,7 @@ extern "C" SCIP_RETCODE SCIPsolve(SCIP* scip)
 extern "C" SCIP_RETCODE SCIPtransformProb(SCIP* scip)
 {
    SLOTBENCH_NEXT(SCIPtransformProb);
-   Span span(PART_TRANSFORM, SLOTBENCH_CALLER, scip == measured);
+   Span span(WORK_TRANSFORM, SLOTBENCH_CALLER, scip == measured);
 
    return next(scip);
 }
@@ -175,7 +175,7 @@ extern "C" SCIP_RETCODE SCIPtransformProb(SCIP* scip)
 extern "C" SCIP_RETCODE SCIPfreeTransform(SCIP* scip)
 {
    SLOTBENCH_NEXT(SCIPfreeTransform);
-   Span span(PART_FREETRANSFORM, SLOTBENCH_CALLER, scip == measured);
+   Span span(WORK_FREETRANSFORM, SLOTBENCH_CALLER, scip == measured);
 
    return next(scip);
 }
@@ -183,7 +183,7 @@ extern "C" SCIP_RETCODE SCIPfreeTransform(SCIP* scip)
 extern "C" SCIP_RETCODE SCIPprintOrigProblem(SCIP* scip, FILE* file, const char* extension, SCIP_Bool genericnames)
 {
    SLOTBENCH_NEXT(SCIPprintOrigProblem);
-   Span span(PART_PRINTPROB, SLOTBENCH_CALLER, scip == measured);
+   Span span(WORK_PRINTPROB, SLOTBENCH_CALLER, scip == measured);
 
    return next(scip, file, extension, genericnames);
 }
@@ -191,7 +191,7 @@ extern "C" SCIP_RETCODE SCIPprintOrigProblem(SCIP* scip, FILE* file, const char*
 extern "C" SCIP_RETCODE SCIPprintSol(SCIP* scip, SCIP_SOL* sol, FILE* file, SCIP_Bool printzeros)
 {
    SLOTBENCH_NEXT(SCIPprintSol);
-   Span span(PART_PRINTSOL, SLOTBENCH_CALLER, scip == measured);
+   Span span(WORK_PRINTSOL, SLOTBENCH_CALLER, scip == measured);
 
    return next(scip, sol, file, printzeros);
 }
@@ -199,7 +199,7 @@ extern "C" SCIP_RETCODE SCIPprintSol(SCIP* scip, SCIP_SOL* sol, FILE* file, SCIP
 extern "C" SCIP_RETCODE SCIPcreate(SCIP** scip)
 {
    SLOTBENCH_NEXT(SCIPcreate);
-   Span span(PART_CREATE, SLOTBENCH_CALLER, false);
+   Span span(WORK_CREATE, SLOTBENCH_CALLER, false);
 
    return next(scip);
 }
@@ -211,7 +211,7 @@ extern "C" SCIP_RETCODE SCIPfree(SCIP** scip)
    bool copyfreed;
 
    {
-      Span span(PART_FREE, SLOTBENCH_CALLER, *scip == measured);
+      Span span(WORK_FREE, SLOTBENCH_CALLER, *scip == measured);
 
       copyfreed = span.timed();
       retcode = next(scip);
@@ -335,8 +335,8 @@ void relaxatorCall(benchmark::State& state, const Model& model)
    double calltime = 0.0;
    double owntime = 0.0;
    double ncalls = 0.0;
-   double scipseconds[NPARTS] = {};
-   double scipcalls[NPARTS] = {};
+   double scipseconds[NWORKS] = {};
+   double scipcalls[NWORKS] = {};
    double unattributedcalls = 0.0;
 
    for( auto _ : state )
@@ -349,7 +349,7 @@ void relaxatorCall(benchmark::State& state, const Model& model)
          state.SkipWithError("measurement failed");
          return;
       }
-      for( int p = 0; p < NPARTS; ++p )
+      for( int p = 0; p < NWORKS; ++p )
       {
          sciptime += m.scip.seconds[p];
          scipseconds[p] += m.scip.seconds[p];
@@ -368,10 +368,10 @@ void relaxatorCall(benchmark::State& state, const Model& model)
    state.counters["own_share"] = benchmark::Counter(calltime > 0.0 ? owntime / calltime : 0.0);
    state.counters["relax_calls"] = benchmark::Counter(ncalls, avg);
    state.counters["unattributed_calls"] = benchmark::Counter(unattributedcalls, avg);
-   for( int p = 0; p < NPARTS; ++p )
+   for( int p = 0; p < NWORKS; ++p )
    {
-      state.counters[std::string(partname[p]) + "_s"] = benchmark::Counter(scipseconds[p], avg);
-      state.counters[std::string(partname[p]) + "_n"] = benchmark::Counter(scipcalls[p], avg);
+      state.counters[std::string(workname[p]) + "_s"] = benchmark::Counter(scipseconds[p], avg);
+      state.counters[std::string(workname[p]) + "_n"] = benchmark::Counter(scipcalls[p], avg);
    }
 }
 
@@ -396,9 +396,9 @@ int main(int argc, char** argv)
 
       if( arg == "--model" && i + 1 < argc )
       {
-         std::string spec = argv[++i];
-         size_t eq = spec.find('=');
-         size_t at = spec.rfind('@');
+         std::string modelarg = argv[++i];
+         size_t eq = modelarg.find('=');
+         size_t at = modelarg.rfind('@');
          Model model;
 
          if( eq == std::string::npos )
@@ -406,15 +406,15 @@ int main(int argc, char** argv)
             usage();
             return 2;
          }
-         model.name = spec.substr(0, eq);
+         model.name = modelarg.substr(0, eq);
          model.iterations = 1;
          if( at != std::string::npos && at > eq )
          {
-            model.iterations = std::max(1, atoi(spec.c_str() + at + 1));
-            model.path = spec.substr(eq + 1, at - eq - 1);
+            model.iterations = std::max(1, atoi(modelarg.c_str() + at + 1));
+            model.path = modelarg.substr(eq + 1, at - eq - 1);
          }
          else
-            model.path = spec.substr(eq + 1);
+            model.path = modelarg.substr(eq + 1);
          models.push_back(model);
       }
       else if( arg == "--time-limit" && i + 1 < argc )

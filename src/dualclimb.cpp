@@ -141,7 +141,7 @@ static SCIP_Retcode buildSlotOccurrences(
    SCIP_Var** vars = SCIPgetVars(scip);
 
    /* the variable index is the array position when SCIP created the variables in array order; match
-    * by SCIP index anyway, as comparing the indices of every pair would */
+    * by SCIP index, so that a variable out of array order is found too */
    position.assign((size_t)nvars, -1);
    for( int v = 0; v < nvars; ++v )
    {

@@ -26,7 +26,8 @@ int SCIPvardatagetVarindex(SCIP_VarData* vardata);
 /** writes the first n elements of an int array as one line on standard output */
 void printTheArray(int* arr, int n);
 
-/** fills positions i..n-1 with 2 and -1 depth first and prints each completed array; see the docs */
+/** fills positions i..n-1 of *arr with 2 or -1, depth first with 2 first, and prints each completed array with
+ *  printTheArray(); before each -1 branch it also writes 2 at position r */
 void generateAllBinaryStrings(int n, int** arr, int i, int r);
 
 #endif

@@ -3,7 +3,7 @@
  *
  * Where SCIP 10.0's own headers can be reached (an installation on the include path), they are used,
  * whatever the order in which a program includes them and ours. Our declarations below, written from
- * SCIP 10.0's documented interface, stand in only where none can be reached: the pinned PySCIPOpt
+ * SCIP 10.0's public interface, stand in only where none can be reached: the pinned PySCIPOpt
  * wheel, whose libscip the build links, brings no headers.
  * SLOTSOLVE_WITH_SCIP_HEADERS demands SCIP's headers, SLOTSOLVE_WITHOUT_SCIP_HEADERS our declarations.
  * Values and prototypes must match SCIP 10.0 exactly: SCIP's headers of another release are refused,

@@ -98,7 +98,7 @@ static bool isSlotLhs(SCIP_Real lhs)
    return lhs == 1.0;
 }
 
-/** orders the start rows by length; ties keep ascending position, as the adjacent-swap passes would */
+/** orders the start rows by length; ties keep ascending position */
 static void sortStartRowsByLength(int* lengths, int* positions, int nstart)
 {
    std::vector<std::pair<int, int>> rows((size_t)nstart);

@@ -77,7 +77,7 @@ SCIP_Retcode probdataCreate(
 SCIP_Retcode probdataFree(Scip* scip, SCIP_ProbData** probdata);
 
 /*
- * multiplier and repair routines of the second design; the program calls none of them
+ * multiplier and repair routines that the program does not call
  */
 
 /** multiplier of a row: 1.0 unless it is a slot row; in iteration 1 the smallest cost quotient of its

@@ -73,7 +73,7 @@ TEST_P(ColstoreRecords, ListsTheGoodRowsOfTheScannedPrefixAndTheirQuotient)
 {
    const RecordCase& c = GetParam();
 
-   readLp(readFile(dataPath("s3_goodrows.lp")));
+   readLp(readFile(dataPath("goodrows.lp")));
    SCIP_Var* var = varNamed(scip, c.var);
    ASSERT_NE(var, nullptr);
 
@@ -142,7 +142,7 @@ TEST_F(ColstoreTest, OnlyALeftHandSideOfExactlyMinusInfinityCounts)
 
 TEST_F(ColstoreTest, TheRecordIsASnapshotAndASecondRecordReplacesTheFirstOnTheVariable)
 {
-   readLp(readFile(dataPath("s3_goodrows.lp")));
+   readLp(readFile(dataPath("goodrows.lp")));
    SCIP_Var* x = varNamed(scip, "x");
 
    SCIP_VarData* first = create(x, 6, 1);
@@ -160,7 +160,7 @@ TEST_F(ColstoreTest, TheRecordIsASnapshotAndASecondRecordReplacesTheFirstOnTheVa
 
 TEST_F(ColstoreTest, OnTheTransformedProblemTheRowsAreTheTransformedOnes)
 {
-   readLpTransformed(readFile(dataPath("s3_goodrows.lp")));
+   readLpTransformed(readFile(dataPath("goodrows.lp")));
    SCIP_Var* x = varNamed(scip, "t_x");
    ASSERT_NE(x, nullptr);
 
@@ -172,7 +172,7 @@ TEST_F(ColstoreTest, OnTheTransformedProblemTheRowsAreTheTransformedOnes)
 
 TEST_F(ColstoreTest, DestructorsReleaseWhatTheySayAndClearThePointer)
 {
-   readLp(readFile(dataPath("s3_goodrows.lp")));
+   readLp(readFile(dataPath("goodrows.lp")));
    SCIP_Var* x = varNamed(scip, "x");
    long long before = BMSgetBlockMemoryUsed_call(SCIPblkmem(scip));
 
@@ -216,7 +216,7 @@ protected:
    /** reads the fixture, adds a row listing z twice, builds every variable's record */
    void build()
    {
-      readLp(readFile(dataPath("s3_goodrows.lp")));
+      readLp(readFile(dataPath("goodrows.lp")));
       addRow("zz", {varNamed(scip, "z"), varNamed(scip, "z")}, -SCIPinfinity(scip), 3.0);
       vars.assign(SCIPgetVars(scip), SCIPgetVars(scip) + SCIPgetNVars(scip));
       for( SCIP_Var* var : vars )

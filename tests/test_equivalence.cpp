@@ -23,7 +23,7 @@ struct Reference
 Reference* gRef = nullptr;
 
 /** slot positions of the occurrences of the variable with index w, one query of every slot row per variable */
-std::vector<int> literalSlots(Scip* scip, const int* slotconsids, int nslot, SCIP_Var** buf, int w, int base)
+std::vector<int> slotsRowByRow(Scip* scip, const int* slotconsids, int nslot, SCIP_Var** buf, int w, int base)
 {
    std::vector<int> slots;
    SCIP_Cons** conss = SCIPgetConss(scip);
@@ -42,7 +42,7 @@ std::vector<int> literalSlots(Scip* scip, const int* slotconsids, int nslot, SCI
    return slots;
 }
 
-/** runs right after "lagr" at the root and compares its records with the literal loops */
+/** runs right after "lagr" at the root and compares its records with the straightforward loops */
 SCIP_DECL_RELAXEXEC(referenceExec)
 {
    (void)relax;
@@ -68,7 +68,7 @@ SCIP_DECL_RELAXEXEC(referenceExec)
    for( int v = 0; v < nvars; ++v )
    {
       SCIP_VarData* data = SCIPvarGetData(vars[v]);
-      std::vector<int> expected = literalSlots(scip, slotconsids, nslot, buf.data(), SCIPvarGetIndex(vars[v]) - base,
+      std::vector<int> expected = slotsRowByRow(scip, slotconsids, nslot, buf.data(), SCIPvarGetIndex(vars[v]) - base,
          base);
       int* entries = SCIPvardataGetconsscontainingvar(data);
       std::vector<int> got(entries, entries + SCIPvardataGetnbadconssVarisin(data));
@@ -109,7 +109,7 @@ class Equivalence : public ScipTest, public ::testing::WithParamInterface<const 
 }  // namespace
 
 // generated models as SCIP holds them at the root, conflict rows on negated variables included
-TEST_P(Equivalence, RecordsAndSortedStartRowsEqualTheLiteralLoops)
+TEST_P(Equivalence, RecordsAndSortedStartRowsEqualTheStraightforwardLoops)
 {
    const std::string gen = std::string("python3 ") + SLOTSOLVE_SOURCE_DIR + "/bench/gen_models.py " + GetParam()
       + " -o gen.lp";

@@ -130,7 +130,7 @@ protected:
    int indexOf(int j) { return SCIPvardatagetVarindex(SCIPvarGetData(SCIPgetVars(scip)[j])); }
 };
 
-TEST_F(SlotRecords, DocumentedExample)
+TEST_F(SlotRecords, EachVariableOfTheExampleModelListsItsSlotRows)
 {
    setUpSolver();
    readLp(readFile(dataPath("m_example.lp")));
@@ -272,7 +272,7 @@ class HandWorked : public TempDirTest {};
 //       g = (0, 0): the norm is 0, the multipliers stay (0, 1.5); iterations 4 to 10 repeat iteration 3.
 // The best value 4 equals the optimum. The copy's costs are the saved costs plus one iteration's change
 // only: iteration 3 shows 0.5 for y, not 2 - 87 - 1.5.
-TEST_F(HandWorked, DocumentedExample)
+TEST_F(HandWorked, ExampleModelReachesItsOptimumInThreeIterations)
 {
    RunResult r = runSlotsolve(solveArgs(dataPath("m_example.lp")), dir);
    std::string iter = readFile(dir + "/iter.txt");
@@ -476,7 +476,8 @@ SolveOutcome solveFile(const std::string& file, int freq, bool heuristics = fals
    return o;
 }
 
-/** every fixture of ours and every example */
+/** every m_ fixture and every example; fixtures without the prefix are small models for tests of single
+ *  routines, on some of which the relaxator does not run */
 std::vector<std::string> headlineProblems()
 {
    std::vector<std::string> files;
@@ -909,8 +910,8 @@ INSTANTIATE_TEST_SUITE_P(User, FixedParameters, ::testing::Values(
 
 class CopyRestarts : public TempDirTest {};
 
-// with restarts after every node and no limit on their number the copy, a sub-problem solved ten times, used
-// to restart on and on; it never restarts, while the user's search does as told
+// with restarts after every node and no limit on their number the copy, a sub-problem solved ten times, could
+// restart on and on; it never restarts, while the user's search does as told
 TEST_F(CopyRestarts, TheCopyNeverRestarts)
 {
    const std::vector<std::string> restarts = {"set presolving emphasis default", "set presolving maxrestarts -1",

@@ -21,7 +21,7 @@ protected:
    /** reads the fixture and hangs a cost-quotient record on every variable */
    void build()
    {
-      readLp(readFile(dataPath("s3_multiplier.lp")));
+      readLp(readFile(dataPath("quotients.lp")));
       for( int v = 0; v < SCIPgetNVars(scip); ++v )
       {
          SCIP_Var* var = SCIPgetVars(scip)[v];
@@ -282,7 +282,7 @@ protected:
    void SetUp() override
    {
       SwapFixture::SetUp();
-      readBoth(dataPath("s3_swap.lp"));
+      readBoth(dataPath("swap.lp"));
    }
 };
 
@@ -407,7 +407,7 @@ protected:
    void SetUp() override
    {
       SwapFixture::SetUp();
-      readBoth(dataPath("s3_swapand.cip"));
+      readBoth(dataPath("swapand.cip"));
    }
 };
 

@@ -113,7 +113,7 @@ void expectBuilt(const Built& b, const Case& c)
 const char* kVars = "Binary\n x y z\nEnd\n";
 
 const Case kCases[] = {
-   {"DocumentedExample",
+   {"SlotRowsFirstAndLast",
     std::string("Minimize\n obj: x + y + z\nSubject To\n c0: x + y + z = 1\n c1: x + y <= 1\n c2: 2 x + 3 z >= 2\n"
        " c3: y + z = 1\n") + kVars,
     "2 nslot conss, 2 nstart conss\n2 2 \nc1->(t_x in 0)(t_y in 1)\nall = 5\n 3 t_x t_y t_z  2 t_y t_z \n"

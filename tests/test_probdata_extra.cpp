@@ -21,7 +21,7 @@ protected:
 
 TEST_F(ProbdataExtra, GoodAndBadCountsAreAddedToTheCallersCounters)
 {
-   readLp(readFile(dataPath("s3_goodbad.lp")));
+   readLp(readFile(dataPath("goodbad.lp")));
    int ngood = 5;
    int nbad = 2;
    SCIP_Retcode rc = SCIP_ERROR;
@@ -82,7 +82,7 @@ TEST_F(ProbdataExtra, SetPackingAndKnapsackRowsAreGood)
 
 TEST_F(ProbdataExtra, TheSecondConstructorCopiesTheArrayAndTheDestructorGivesEverythingBack)
 {
-   readLp(readFile(dataPath("s3_goodbad.lp")));
+   readLp(readFile(dataPath("goodbad.lp")));
    std::vector<SCIP_Cons*> conss(SCIPgetConss(scip), SCIPgetConss(scip) + 3);
    std::vector<SCIP_Cons*> original = conss;
    SCIP_ProbData* probdata = nullptr;
@@ -131,7 +131,7 @@ TEST_F(ProbdataExtra, TheBuildersRecordHasNoSlotVariableList)
    int* slotconsids;
    int* startconsids;
 
-   readLpTransformed(readFile(dataPath("s3_goodbad.lp")));
+   readLpTransformed(readFile(dataPath("goodbad.lp")));
    ASSERT_EQ(SCIPcreateprobdata(scip, &probdata, &consvarbuf, &slotconsids, &startconsids, nullptr), SCIP_OKAY);
 
    EXPECT_EQ(SCIPslotgetvarids(probdata), nullptr);

@@ -23,10 +23,10 @@ protected:
       ScipTest::TearDown();
    }
 
-   /** reads s3_quiet.lp; records: x {0}, y {0, 1}, z {1, 1} */
+   /** reads onecoversboth.lp; records: x {0}, y {0, 1}, z {1, 1} */
    void build()
    {
-      readLp(readFile(dataPath("s3_quiet.lp")));
+      readLp(readFile(dataPath("onecoversboth.lp")));
       x = varNamed(scip, "x");
       y = varNamed(scip, "y");
       z = varNamed(scip, "z");
@@ -115,7 +115,7 @@ TEST_F(QuietSolve, AnInstanceWithoutVariablesIsSolvedWithTheLoweredConstant)
 
 TEST_F(QuietSolve, WithoutAFeasibleSolutionTheListingSaysSo)
 {
-   readLp(readFile(dataPath("s3_infeasible.lp")));
+   readLp(readFile(dataPath("infeasible.lp")));
    records.attach(varNamed(scip, "x"), {0}, 0);
    records.attach(varNamed(scip, "y"), {0}, 1);
 

@@ -10,7 +10,7 @@ using namespace slottest;
 
 namespace {
 
-/* transformed problem of s3_repair.lp: variables t_a t_b t_c t_d (indices 0..3); slot rows s0 [a b],
+/* transformed problem of twocovers.lp: variables t_a t_b t_c t_d (indices 0..3); slot rows s0 [a b],
  * s1 [a c], s2 [b d] with end offsets 2, 4, 6; records a {0,1}, b {0,2}, c {1}, d {2} */
 class Repair : public ScipTest
 {
@@ -25,7 +25,7 @@ protected:
       int* startconsids = nullptr;
 
       ScipTest::SetUp();
-      readLpTransformed(readFile(dataPath("s3_repair.lp")));
+      readLpTransformed(readFile(dataPath("twocovers.lp")));
       ASSERT_EQ(SCIPcreateprobdata(scip, &probdata, &slotvarbuf, &slotconsids, &startconsids, nullptr), SCIP_OKAY);
       int nslot = SCIPgetNSlotConss(probdata);
       listincreasing.assign(SCIPlistincreasing(probdata), SCIPlistincreasing(probdata) + nslot);
