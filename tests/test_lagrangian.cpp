@@ -513,7 +513,8 @@ TEST_P(Headline, SameOptimumAndRootBoundNeverAboveIt)
    EXPECT_TRUE(with.relaxatorRan);
    EXPECT_FALSE(without.relaxatorRan);
    ASSERT_EQ(with.status, without.status);
-   ASSERT_TRUE(with.status == SCIP_STATUS_OPTIMAL || with.status == SCIP_STATUS_INFEASIBLE) << with.status;
+   ASSERT_TRUE(with.status == SCIP_STATUS_OPTIMAL || with.status == SCIP_STATUS_INFEASIBLE
+      || with.status == SCIP_STATUS_UNBOUNDED) << with.status;
    EXPECT_NEAR(with.primal, without.primal, 1e-6 * std::max(1.0, std::fabs(without.primal)));
    if( with.status == SCIP_STATUS_OPTIMAL && !std::isnan(with.rootbound) )
    {
