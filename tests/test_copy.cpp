@@ -318,3 +318,191 @@ TEST_F(LargeCosts, AValueWhoseErrorIsLargeAgainstItIsNoBound)
    EXPECT_EQ(countOf(err, "through rounding: it is no bound for SCIP"), 1u) << err;
    EXPECT_LT(root.bound, -1e11) << "the first value stands, none of the later ones";
 }
+
+/*
+ * a program whose variables carry data of their own
+ */
+
+namespace {
+
+/** what a program of the user's hangs on its variables, as SCIP's Binpacking example does */
+struct UserData
+{
+   int magic;
+   int id;
+};
+
+constexpr int kUserMagic = 0x5107;
+
+struct UserDataLog
+{
+   int origfreed = 0;
+   int transfreed = 0;
+   int intact = 0;               // of the freed transformed data, how many were the program's own
+};
+
+UserDataLog gUserLog;
+
+SCIP_DECL_VARDELORIG(userDelorig)
+{
+   (void)scip;
+   (void)var;
+   delete reinterpret_cast<UserData*>(*vardata);
+   *vardata = nullptr;
+   ++gUserLog.origfreed;
+   return SCIP_OKAY;
+}
+
+SCIP_DECL_VARTRANS(userTrans)
+{
+   (void)scip;
+   (void)sourcevar;
+   (void)targetvar;
+   *targetdata = reinterpret_cast<SCIP_VARDATA*>(new UserData(*reinterpret_cast<UserData*>(sourcedata)));
+   return SCIP_OKAY;
+}
+
+SCIP_DECL_VARDELTRANS(userDeltrans)
+{
+   UserData* data = reinterpret_cast<UserData*>(*vardata);
+
+   (void)scip;
+   (void)var;
+   if( data != nullptr && data->magic == kUserMagic && data->id == SCIPvarGetIndex(var) % 1000 )
+      ++gUserLog.intact;
+   delete data;
+   *vardata = nullptr;
+   ++gUserLog.transfreed;
+   return SCIP_OKAY;
+}
+
+struct BuiltOutcome
+{
+   double rootbound = NAN;
+   SCIP_STATUS status = SCIP_STATUS_UNKNOWN;
+   std::string dual, iter, probdata;
+};
+
+/** three binaries a, b, c at costs 3, 2, 4, the slot row a + b + c >= 1 and the row a + b <= 1, built as a
+ *  program does, its variables with or without data of their own */
+BuiltOutcome solveBuiltModel(bool userdata)
+{
+   BuiltOutcome o;
+   RootBoundProbe probe;
+   Scip* scip = nullptr;
+   std::vector<SCIP_Var*> vars;
+   const double costs[] = {3, 2, 4};
+
+   EXPECT_EQ(SCIPcreate(&scip), SCIP_OKAY);
+   EXPECT_EQ(SCIPincludeDefaultPlugins(scip), SCIP_OKAY);
+   EXPECT_EQ(SCIPincludeRelaxlagrangian(scip), SCIP_OKAY);
+   includeRootBoundProbe(scip, &probe);
+   EXPECT_EQ(SCIPsetIntParam(scip, "presolving/maxrestarts", 0), SCIP_OKAY);
+   EXPECT_EQ(SCIPsetIntParam(scip, "presolving/maxrounds", 0), SCIP_OKAY);
+   plainSearch(scip);
+   SCIPsetMessagehdlrQuiet(scip, TRUE);
+   EXPECT_EQ(SCIPcreateProbBasic(scip, "userdata"), SCIP_OKAY);
+   for( int j = 0; j < 3; ++j )
+   {
+      SCIP_Var* var = nullptr;
+      std::string name(1, (char)('a' + j));
+      SCIP_VARDATA* data = nullptr;
+
+      if( userdata )
+         data = reinterpret_cast<SCIP_VARDATA*>(new UserData{kUserMagic, 0});
+      EXPECT_EQ(SCIPcreateVar(scip, &var, name.c_str(), 0.0, 1.0, costs[j], SCIP_VARTYPE_BINARY, TRUE, FALSE,
+            userdata ? userDelorig : nullptr, userdata ? userTrans : nullptr, userdata ? userDeltrans : nullptr,
+            nullptr, data), SCIP_OKAY);
+      EXPECT_EQ(SCIPaddVar(scip, var), SCIP_OKAY);
+      vars.push_back(var);
+   }
+   auto addRow = [&](const char* name, int n, double lhs, double rhs) {
+      SCIP_Cons* cons = nullptr;
+      std::vector<double> ones((size_t)n, 1.0);
+      EXPECT_EQ(SCIPcreateConsBasicLinear(scip, &cons, name, n, vars.data(), ones.data(), lhs, rhs), SCIP_OKAY);
+      EXPECT_EQ(SCIPaddCons(scip, cons), SCIP_OKAY);
+      EXPECT_EQ(SCIPreleaseCons(scip, &cons), SCIP_OKAY);
+   };
+   addRow("slot", 3, 1.0, SCIPinfinity(scip));
+   addRow("pair", 2, -SCIPinfinity(scip), 1.0);
+   // the transformed data records the index of its variable, which the program checks when it frees it
+   if( userdata )
+   {
+      EXPECT_EQ(SCIPtransformProb(scip), SCIP_OKAY);
+      for( int j = 0; j < SCIPgetNVars(scip); ++j )
+         reinterpret_cast<UserData*>(SCIPvarGetData(SCIPgetVars(scip)[j]))->id = SCIPvarGetIndex(SCIPgetVars(scip)[j])
+            % 1000;
+   }
+   captureStdout([&] { EXPECT_EQ(SCIPsolve(scip), SCIP_OKAY); });
+   o.status = SCIPgetStatus(scip);
+   o.rootbound = probe.bound;
+   for( SCIP_Var*& var : vars )
+      EXPECT_EQ(SCIPreleaseVar(scip, &var), SCIP_OKAY);
+   EXPECT_EQ(SCIPfree(&scip), SCIP_OKAY);
+   o.dual = readFile("dual.txt");
+   o.iter = readFile("iter.txt");
+   o.probdata = readFile("probdata.txt");
+   return o;
+}
+
+class UserVariableData : public TempDirTest {};
+
+}  // namespace
+
+// the relaxator's records never replace the program's data: the program frees its own data, every piece intact,
+// and gets the bound and trace files of a program without variable data
+TEST_F(UserVariableData, StaysTheProgramsOwn)
+{
+   BuiltOutcome plain = solveBuiltModel(false);
+   gUserLog = UserDataLog();
+   BuiltOutcome own = solveBuiltModel(true);
+
+   EXPECT_EQ(gUserLog.transfreed, 3);
+   EXPECT_EQ(gUserLog.intact, 3) << "the program's delete callback got data not its own";
+   EXPECT_EQ(gUserLog.origfreed, 3);
+   ASSERT_EQ(plain.status, SCIP_STATUS_OPTIMAL);
+   EXPECT_EQ(own.status, plain.status);
+   ASSERT_FALSE(std::isnan(plain.rootbound));
+   EXPECT_EQ(own.rootbound, plain.rootbound);
+   EXPECT_EQ(lines(plain.dual).size(), 10u);
+   EXPECT_EQ(own.dual, plain.dual);
+   EXPECT_EQ(own.iter, plain.iter);
+   EXPECT_EQ(own.probdata, plain.probdata);
+}
+
+/*
+ * the warnings a user meets
+ */
+
+class Warnings : public TempDirTest {};
+
+// a first run of the examples warns of nothing; SCIP's own conflict rows over negated variables are told only
+// at full verbosity
+TEST_F(Warnings, NoneOnTheExamples)
+{
+   for( const char* example : {"assignment.lp", "timetabling.lp", "setpartition.lp"} )
+   {
+      RunResult r = runSlotsolve({"-f", std::string(SLOTSOLVE_EXAMPLES) + "/" + example}, dir);
+
+      ASSERT_EQ(r.status, 0) << example << "\n" << r.err;
+      EXPECT_EQ(countOf(r.out + r.err, "WARNING"), 0u) << example << "\n" << r.err;
+      EXPECT_EQ(countOf(r.out, "conflict rows"), 0u) << example;
+   }
+   RunResult full = runSlotsolve(commandArgs({"set display verblevel 5",
+      "read " + std::string(SLOTSOLVE_EXAMPLES) + "/assignment.lp", "optimize", "quit"}), dir);
+   ASSERT_EQ(full.status, 0) << full.err;
+   EXPECT_EQ(countOf(full.out, "1 conflict rows that SCIP added have left-hand side 1 but are not dualised"), 1u);
+}
+
+// no slot-row warning where every slot row is dualised, however many calls
+TEST_F(Warnings, NoSlotRowWarningOnSoundModels)
+{
+   for( const char* fixture : {"m_example.lp", "m_example_max.lp", "m_above90.lp", "m_squeezed.lp", "m_offset.lp"} )
+      for( int freq : {0, 1} )
+      {
+         RunResult r = runSlotsolve(fileArgs(dataPath(fixture), freq), dir);
+
+         ASSERT_EQ(r.status, 0) << fixture << "\n" << r.err;
+         EXPECT_EQ(countOf(r.out + r.err, "slot rows"), 0u) << fixture << " freq " << freq << "\n" << r.err;
+      }
+}
