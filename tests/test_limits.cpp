@@ -24,11 +24,19 @@ const std::string kExample = dataPath("m_example.lp");
 /** m_example.lp's Lagrangian values, iteration by iteration (see test_lagrangian.cpp) */
 const double kExampleValues[] = {3.0, -81.0, 4.0, 4.0, 4.0, 4.0, 4.0, 4.0, 4.0, 4.0};
 
-/** spins until the instance's solving clock shows the given time; a busy machine only takes longer */
+/** spins until the instance's solving clock shows the given time; a busy machine only takes longer, and a clock
+ *  that does not run fails the test after a minute of the machine's own clock */
 void letTimePassUntil(Scip* scip, double seconds)
 {
+   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+
    while( SCIPgetSolvingTime(scip) < seconds )
    {
+      if( std::chrono::steady_clock::now() > deadline )
+      {
+         ADD_FAILURE() << "SCIP's solving clock stands at " << SCIPgetSolvingTime(scip) << " s, short of " << seconds;
+         return;
+      }
    }
 }
 
