@@ -9,6 +9,7 @@
  */
 
 #include <algorithm>
+#include <cassert>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -61,60 +62,151 @@ struct SCIP_RelaxData
 namespace
 {
 
-/** what one relaxator call carries from stage to stage */
+/** the problem data of the call, as the builder hands it out; SCIPfreeprobdata() gives it back */
+struct ProblemView
+{
+   SCIP_ProbData*        probdata;
+   SCIP_Var**            consvarbuf;
+   int*                  slotconsids;        /**< the slot rows' positions in the constraint array */
+   int*                  startconsids;
+   int                   nslotconss;
+   int*                  listnconsvars;      /**< length of each slot row */
+   int*                  listconsvarids;     /**< variable indices of the slot rows, concatenated */
+   int*                  listincreasing;     /**< end offset of each slot row in listconsvarids */
+};
+
+/** the call's buffer memory, given back last taken first */
+struct CallBuffers
+{
+   int*                  slotscratch;        /**< scratch list of slot positions */
+   int                   slotscratchsize;
+   SCIP_Real*            origobj;            /**< saved costs, transformed space */
+};
+
+/** the slot records this call made, by array position; until the relaxator's list holds them, the call
+ *  gives them back itself */
+struct CallRecords
+{
+   std::vector<SCIP_VarData*> list;
+   bool                  kept;
+};
+
+/** what the call derives of the slot rows */
+struct SlotRows
+{
+   std::vector<int>      varpos;             /**< per entry of listconsvarids, the variable's array position,
+                                              *   -1 for a variable with none (a negated variable) */
+   std::vector<char>     dualisable;         /**< per slot row: is "sum of its variables >= 1" implied? */
+};
+
+/** the seven trace files of the call */
+struct TraceFiles
+{
+   FILE*                 varobjs;
+   FILE*                 feasol;
+   FILE*                 lowerbound;
+   FILE*                 iter;
+   FILE*                 dual;
+   FILE*                 subgrad;
+   FILE*                 solving;
+   bool                  iterfailed;         /**< a print of the copy into iter.txt failed in this call */
+};
+
+/** the copy without slot rows, the relaxator's own SCIP instance */
+struct Subproblem
+{
+   Scip*                 scip;
+   SCIP_HASHMAP*         varmap;
+   SCIP_HASHMAP*         consmap;
+   std::vector<SCIP_Var*> vars;              /**< per position of the main instance's array, the copy's
+                                              *   variable (SCIPcopy orders its variables by type) */
+   std::vector<SCIP_Var*> transvars;         /**< their transformed variables during a solve */
+   bool                  unmapped;           /**< some variable has no image in the copy */
+};
+
+/** the multipliers and the subgradient, by slot position; main instance's block memory, since the copy's
+ *  buffer must be empty whenever the copy starts a solve */
+struct Multipliers
+{
+   SCIP_Real*            duals;
+   SCIP_Real*            subgrad;
+   int                   size;               /**< entries allocated for duals and subgrad */
+   SCIP_Real             sum;                /**< sum of the current multipliers */
+};
+
+/** the solutions of one solve of the copy, by array position */
+struct SolutionScratch
+{
+   SCIP_Sol*             bestsol;
+   SCIP_Sol**            sols;
+   int                   nsols;
+   std::vector<SCIP_Real> bestvals;          /**< values of the best solution */
+   std::vector<SCIP_Real> solvals;           /**< values of one stored solution, a block of positions */
+   std::vector<std::vector<int>> nonzeros;   /**< per stored solution, the positions of its non-zero values */
+   int                   bestpos;            /**< position of the best solution among the stored ones, -1 if none */
+};
+
+/** what one relaxator call carries from stage to stage, grouped by owner */
 struct LagrCall
 {
    Scip*                 scip;
    int                   nvars;
    SCIP_Var**            vars;
-   SCIP_ProbData*        probdata;
-   SCIP_Var**            consvarbuf;
-   int*                  slotconsids;
-   int*                  startconsids;
-   int                   nslotconss;
-   int*                  listnconsvars;
-   int*                  listconsvarids;
-   int*                  listincreasing;
-   int*                  slotscratch;        /**< scratch list of slot positions */
-   int                   slotscratchsize;
-   SCIP_Real*            origobj;            /**< saved costs, transformed space */
-   std::vector<char>     dualisable;         /**< per slot row: is "sum of its variables >= 1" implied? */
-   FILE*                 varobjsfile;
-   FILE*                 feasolfile;
-   FILE*                 lowerboundfile;
-   FILE*                 iterfile;
-   FILE*                 dualfile;
-   FILE*                 subgradfile;
-   FILE*                 solvingfile;
-   Scip*                 subscip;
-   SCIP_HASHMAP*         varmap;
-   SCIP_HASHMAP*         consmap;
-   std::vector<SCIP_Var*> subvars;           /**< per position of the main instance's array, the copy's
-                                              *   variable (SCIPcopy orders its variables by type) */
-   bool                  unmapped;           /**< some variable has no image in the copy */
-   bool                  tracefailed;        /**< a print of the copy into iter.txt failed in this call */
-   SCIP_Real*            duals;              /**< main instance's block memory: the copy's buffer must be empty
-                                              *   whenever the copy starts a solve */
-   SCIP_Real*            subgrad;
-   int                   dualssize;          /**< entries allocated for duals and subgrad */
-   SCIP_Real             sumofduals;
+   ProblemView           problem;
+   CallBuffers           buffers;
+   CallRecords           records;
+   SlotRows              slots;
+   TraceFiles            traces;
+   Subproblem            sub;
+   Multipliers           mult;
+   SolutionScratch       sol;
    bool                  stopped;            /**< the user's limits or Ctrl-C ended the iterations early */
    bool                  roundingwarned;     /**< an iteration's value was left out for its rounding error */
-   std::vector<SCIP_Var*> transvars;         /**< the copy's transformed variables, by position */
-   std::vector<SCIP_Real> bestvals;          /**< values of the copy's best solution, by position */
-   std::vector<SCIP_Real> solvals;           /**< values of one stored solution, a block of positions */
-   std::vector<std::vector<int>> nonzeros;   /**< per stored solution, the positions of its non-zero values */
-   int                   bestpos;            /**< position of the best solution among the stored ones, -1 if none */
-   std::vector<SCIP_VarData*> records;       /**< the slot record of each variable, by position */
-   bool                  recordskept;        /**< the records are in the relaxator's list, which frees them */
 };
 
-/** outcome of one iteration */
+/** one iteration's figures */
 struct LagrIteration
 {
+   SCIP_Real             usedsumofduals;     /**< sum of the multipliers the copy's costs were lowered with */
    SCIP_Real             lowerbound;         /**< the iteration's Lagrangian value, as printed */
-   SCIP_Real             validbound;         /**< what may raise the node's bound */
+   SCIP_Real             magnitude;          /**< sum of the sizes of the value's terms */
+   int                   nterms;             /**< number of the value's terms */
+   SCIP_Real             sqrnorm;            /**< squared norm of the subgradient */
    bool                  unbounded;          /**< the copy is unbounded at these multipliers */
+   SCIP_Real             validbound;         /**< what may raise the node's bound */
+};
+
+/** array positions by variable index; the variable index is the position when SCIP created the variables
+ *  in array order, a variable out of that order is found all the same */
+class VarPositions
+{
+public:
+   VarPositions(SCIP_Var** vars, int nvars, int baseindex)
+      : near_((size_t)nvars, -1)
+   {
+      for( int v = 0; v < nvars; ++v )
+      {
+         int w = slotVarIndex(vars[v], baseindex);
+
+         if( w >= 0 && w < nvars )
+            near_[(size_t)w] = v;
+         else
+            far_.emplace(w, v);
+      }
+   }
+
+   /** the array position of the variable with index w, -1 if no variable of the array has it */
+   int of(int w) const
+   {
+      if( w >= 0 && (size_t)w < near_.size() )
+         return near_[(size_t)w];
+      auto it = far_.find(w);
+      return it != far_.end() ? it->second : -1;
+   }
+
+private:
+   std::vector<int>      near_;
+   std::unordered_map<int, int> far_;
 };
 
 }
@@ -123,80 +215,166 @@ struct LagrIteration
  * Local methods
  */
 
-/** builds the occurrence lists of all variables in one pass over the slot rows (CSR by array position) */
-static SCIP_Retcode buildSlotOccurrences(
-   LagrCall*             call,
-   int                   baseindex,
+/*
+ * problem data and slot rows
+ */
+
+/** takes the problem data from the builder */
+static SCIP_Retcode createProblemView(
+   Scip*                 scip,
+   ProblemView*          problem
+   )
+{
+   SLOT_PASS( SCIPcreateprobdata(scip, &problem->probdata, &problem->consvarbuf, &problem->slotconsids,
+         &problem->startconsids, NULL) );
+   problem->nslotconss = SCIPgetNSlotConss(problem->probdata);
+   problem->listnconsvars = SCIPlistnconsvars(problem->probdata);
+   problem->listconsvarids = SCIPlistconsvarids(problem->probdata);
+   problem->listincreasing = SCIPlistincreasing(problem->probdata);
+
+   return SCIP_OKAY;
+}
+
+/** gives the problem data back to the builder's module */
+static void freeProblemView(
+   Scip*                 scip,
+   ProblemView*          problem
+   )
+{
+   SCIPfreeprobdata(scip, &problem->probdata, &problem->consvarbuf, &problem->slotconsids, &problem->startconsids);
+}
+
+/** the array position of every variable that the slot rows list */
+static void locateSlotRowVars(
+   LagrCall*             call
+   )
+{
+   const ProblemView& problem = call->problem;
+   int nentries = SCIPgetallnconsvars(problem.probdata);
+   VarPositions positions(call->vars, call->nvars, slotBaseIndex(call->vars, call->nvars));
+
+   call->slots.varpos.resize((size_t)nentries);
+   for( int p = 0; p < nentries; ++p )
+      call->slots.varpos[(size_t)p] = positions.of(problem.listconsvarids[p]);
+}
+
+/** why slot rows keep their multiplier at zero, counted per call */
+struct UndualisableRows
+{
+   int                   nnonimplied;        /**< rows of the user's with continuous or possibly negative variables */
+   int                   nnegated;           /**< rows of the user's with negated variables */
+   int                   nconflict;          /**< conflict rows that SCIP added itself */
+};
+
+/** marks the slot rows whose dualisation as "sum of the listed variables >= 1" holds for every feasible point
+ *
+ *  A row with left-hand side 1.0 implies it when all its variables are integer with lower bound 0 or more:
+ *  some variable must then be at least 1. A listed variable outside the array (a negated variable) or a
+ *  continuous or possibly negative one breaks this; such a row keeps its multiplier at zero.
+ */
+static UndualisableRows markDualisableSlotRows(
+   LagrCall*             call
+   )
+{
+   const ProblemView& problem = call->problem;
+   SCIP_Cons** conss = SCIPgetConss(call->scip);
+   UndualisableRows counts = {0, 0, 0};
+
+   call->slots.dualisable.assign((size_t)problem.nslotconss, 1);
+   for( int k = 0; k < problem.nslotconss; ++k )
+   {
+      int end = problem.listincreasing[k];
+      int begin = end - problem.listnconsvars[k];
+      bool negated = false;
+
+      for( int p = begin; p < end; ++p )
+      {
+         int pos = call->slots.varpos[(size_t)p];
+         SCIP_Var* var;
+
+         if( pos < 0 )
+         {
+            negated = true;
+            call->slots.dualisable[(size_t)k] = 0;
+            break;
+         }
+         var = call->vars[pos];
+         /* SCIP 10 counts implied-integral continuous variables as integral; only declared ones are sure */
+         if( (SCIPvarGetType(var) != SCIP_VARTYPE_BINARY && SCIPvarGetType(var) != SCIP_VARTYPE_INTEGER)
+            || SCIPvarGetLbGlobal(var) < 0.0 )
+         {
+            call->slots.dualisable[(size_t)k] = 0;
+            break;
+         }
+      }
+      if( call->slots.dualisable[(size_t)k] )
+         continue;
+      if( SCIPconsIsConflict(conss[problem.slotconsids[k]]) )
+         ++counts.nconflict;
+      else if( negated )
+         ++counts.nnegated;
+      else
+         ++counts.nnonimplied;
+   }
+
+   return counts;
+}
+
+/** tells the user which slot rows are not dualised and why; conflict rows are SCIP's own business and are
+ *  told only at SCIP's full verbosity */
+static void reportUndualisableRows(
+   Scip*                 scip,
+   const UndualisableRows& counts
+   )
+{
+   if( counts.nnonimplied > 0 )
+      SCIPwarningMessage(scip, "%d slot rows hold continuous or possibly negative variables, so the sum of their "
+         "variables need not reach 1; their multipliers stay 0\n", counts.nnonimplied);
+   if( counts.nnegated > 0 )
+      SCIPwarningMessage(scip, "%d slot rows hold negated variables, which have no place among the problem's "
+         "variables; their multipliers stay 0\n", counts.nnegated);
+   if( counts.nconflict > 0 )
+      SCIPverbMessage(scip, SCIP_VERBLEVEL_FULL, NULL, "%d conflict rows that SCIP added have left-hand side 1 "
+         "but are not dualised; their multipliers stay 0\n", counts.nconflict);
+}
+
+/*
+ * per-variable slot records
+ */
+
+/** the occurrence lists of all variables by array position (CSR), from the slot rows' variable lists; a
+ *  negated variable has no place in the array and no list */
+static void buildSlotOccurrences(
+   const LagrCall*       call,
    std::vector<int>&     start,              /**< out: nvars + 1 offsets */
    std::vector<int>&     entries             /**< out: slot positions */
    )
 {
-   Scip* scip = call->scip;
-   SCIP_Cons** conss = SCIPgetConss(scip);
-   std::vector<int> position;                /* variable index -> array position, -1 if none */
-   std::unordered_map<int, int> farindex;    /* the same for variables out of array order */
-   std::vector<int> owner;                   /* per occurrence, the array position of its variable */
-   std::vector<int> ownerslot;
-   int nvars = SCIPgetNVars(scip);
-   SCIP_Var** vars = SCIPgetVars(scip);
+   const ProblemView& problem = call->problem;
 
-   /* the variable index is the array position when SCIP created the variables in array order; match
-    * by SCIP index, so that a variable out of array order is found too */
-   position.assign((size_t)nvars, -1);
-   for( int v = 0; v < nvars; ++v )
-   {
-      int w = SCIPvarGetIndex(vars[v]) - baseindex;
-      if( w >= 0 && w < nvars )
-         position[(size_t)w] = v;
-      else
-         farindex.emplace(w, v);
-   }
-
-   for( int s = 0; s < call->nslotconss; ++s )
-   {
-      SCIP_Cons* cons = conss[call->slotconsids[s]];
-      SCIP_Bool success;
-      int n = 0;
-
-      SLOT_CALL( SCIPgetConsNVars(scip, cons, &n, &success) );
-      SLOT_CALL( SCIPgetConsVars(scip, cons, call->consvarbuf, n, &success) );
-      if( !success )
-         abort();
-      for( int k = 0; k < n; ++k )
+   start.assign((size_t)call->nvars + 1, 0);
+   for( int k = 0; k < problem.nslotconss; ++k )
+      for( int p = problem.listincreasing[k] - problem.listnconsvars[k]; p < problem.listincreasing[k]; ++p )
       {
-         int w = SCIPvarGetIndex(call->consvarbuf[k]) - baseindex;
-         int v = -1;
+         int pos = call->slots.varpos[(size_t)p];
 
-         if( w >= 0 && w < nvars )
-            v = position[(size_t)w];
-         else
-         {
-            auto it = farindex.find(w);
-            if( it != farindex.end() )
-               v = it->second;
-         }
-         /* a negated variable is a variable of its own with no place in the array */
-         if( v >= 0 )
-         {
-            owner.push_back(v);
-            ownerslot.push_back(s);
-         }
+         if( pos >= 0 )
+            ++start[(size_t)pos + 1];
       }
-   }
-
-   start.assign((size_t)nvars + 1, 0);
-   for( int v : owner )
-      ++start[(size_t)v + 1];
-   for( int v = 0; v < nvars; ++v )
+   for( int v = 0; v < call->nvars; ++v )
       start[(size_t)v + 1] += start[(size_t)v];
-   entries.resize(owner.size());
-   {
-      std::vector<int> fill(start.begin(), start.end() - 1);
-      for( size_t o = 0; o < owner.size(); ++o )
-         entries[(size_t)fill[(size_t)owner[o]]++] = ownerslot[o];
-   }
 
-   return SCIP_OKAY;
+   /* slot rows visited in ascending order: every list comes out ascending, with repeats */
+   entries.resize((size_t)start[(size_t)call->nvars]);
+   std::vector<int> fill(start.begin(), start.end() - 1);
+   for( int k = 0; k < problem.nslotconss; ++k )
+      for( int p = problem.listincreasing[k] - problem.listnconsvars[k]; p < problem.listincreasing[k]; ++p )
+      {
+         int pos = call->slots.varpos[(size_t)p];
+
+         if( pos >= 0 )
+            entries[(size_t)fill[(size_t)pos]++] = k;
+      }
 }
 
 /** fills the scratch list with the slot positions of variable v's occurrences and yields their number */
@@ -228,6 +406,10 @@ static SCIP_Retcode relaxVardataCreate(
 {
    SCIP_VarData* vardata;
 
+   assert(scip != NULL);
+   assert(var != NULL);
+   assert(count == 0 || slotscratch != NULL);
+
    SLOT_CALL( SLOT_ALLOC_BLOCK(scip, &vardata) );
    vardata->consscontainingvar = NULL;
    if( count > 0 )
@@ -250,26 +432,39 @@ static SCIP_Retcode relaxVardataCreate(
    return SCIP_OKAY;
 }
 
+/** gives back a list of records; an entry may be NULL (a record not made) */
+static void freeRecordList(
+   Scip*                 scip,
+   SCIP_VarData**        records,
+   int                   nrecords
+   )
+{
+   for( int v = 0; v < nrecords; ++v )
+   {
+      SCIP_VarData* vardata = records[v];
+
+      if( vardata == NULL )
+         continue;
+      SLOT_FREE_BLOCK_ARRAY(scip, &vardata->consscontainingvar, vardata->nbadconss);
+      SLOT_FREE_BLOCK(scip, &vardata);
+   }
+}
+
 /** gives back the records of this call that the relaxator's list does not hold yet (a call that failed half
  *  way); their variables are left without a record */
 static void dropNewSlotRecords(
    LagrCall*             call
    )
 {
-   SCIP_Var** vars = call->vars;
+   std::vector<SCIP_VarData*>& list = call->records.list;
 
-   for( size_t v = 0; v < call->records.size(); ++v )
-   {
-      SCIP_VarData* vardata = call->records[v];
-
-      if( vardata == NULL )
-         continue;
-      if( SCIPvarGetData(vars[v]) == vardata )
-         SCIPvarSetData(vars[v], NULL);
-      SLOT_FREE_BLOCK_ARRAY(call->scip, &vardata->consscontainingvar, vardata->nbadconss);
-      SLOT_FREE_BLOCK(call->scip, &vardata);
-   }
-   call->records.clear();
+   if( call->records.kept )
+      return;
+   for( size_t v = 0; v < list.size(); ++v )
+      if( list[v] != NULL && SCIPvarGetData(call->vars[v]) == list[v] )
+         SCIPvarSetData(call->vars[v], NULL);
+   freeRecordList(call->scip, list.data(), (int)list.size());
+   list.clear();
 }
 
 /** gives every variable of the main instance its slot record; a variable whose data belongs to someone else
@@ -277,27 +472,24 @@ static void dropNewSlotRecords(
  *  the call's list */
 static SCIP_Retcode createVarSlotRecords(
    LagrCall*             call,
-   const SCIP_RelaxData* relaxdata,
-   SCIP_Var*             firstvar
+   const SCIP_RelaxData* relaxdata
    )
 {
    Scip* scip = call->scip;
+   int baseindex = slotBaseIndex(call->vars, call->nvars);
    std::vector<int> start;
    std::vector<int> entries;
-   int baseindex = firstvar != NULL ? SCIPvarGetIndex(firstvar) : 0;
-   int nvars = SCIPgetNVars(scip);
-   SCIP_Var** vars = SCIPgetVars(scip);
    int maxcount = 0;
 
-   SLOT_PASS( buildSlotOccurrences(call, baseindex, start, entries) );
+   buildSlotOccurrences(call, start, entries);
 
    /* a variable that a row lists twice can have more occurrences than there are slot rows */
-   for( int v = 0; v < nvars; ++v )
+   for( int v = 0; v < call->nvars; ++v )
       maxcount = std::max(maxcount, start[(size_t)v + 1] - start[(size_t)v]);
-   if( maxcount > call->slotscratchsize )
+   if( maxcount > call->buffers.slotscratchsize )
    {
-      SLOT_CALL( SLOT_REALLOC_BUFFER_ARRAY(scip, &call->slotscratch, maxcount) );
-      call->slotscratchsize = maxcount;
+      SLOT_CALL( SLOT_REALLOC_BUFFER_ARRAY(scip, &call->buffers.slotscratch, maxcount) );
+      call->buffers.slotscratchsize = maxcount;
    }
 
    /* the data a variable may carry is none or a record of the last call's */
@@ -305,15 +497,16 @@ static SCIP_Retcode createVarSlotRecords(
    std::sort(own.begin(), own.end());
 
    /* the iterations read the records once per variable and iteration: keep them at hand */
-   call->records.assign((size_t)nvars, NULL);
-   for( int v = 0; v < nvars; ++v )
+   call->records.list.assign((size_t)call->nvars, NULL);
+   for( int v = 0; v < call->nvars; ++v )
    {
-      SCIP_VarData* current = SCIPvarGetData(vars[v]);
+      SCIP_Var* var = call->vars[v];
+      SCIP_VarData* current = SCIPvarGetData(var);
       bool hang = current == NULL || std::binary_search(own.begin(), own.end(), current);
-      int w = SCIPvarGetIndex(vars[v]) - baseindex;
-      int count = collectVarSlotConss(start, entries, v, call->slotscratch);
+      int count = collectVarSlotConss(start, entries, v, call->buffers.slotscratch);
 
-      SLOT_PASS( relaxVardataCreate(scip, vars[v], w, call->slotscratch, count, hang, &call->records[(size_t)v]) );
+      SLOT_PASS( relaxVardataCreate(scip, var, slotVarIndex(var, baseindex), call->buffers.slotscratch, count, hang,
+            &call->records.list[(size_t)v]) );
    }
 
    return SCIP_OKAY;
@@ -326,13 +519,7 @@ static void freeSlotRecords(
    SCIP_RelaxData*       relaxdata
    )
 {
-   for( int v = 0; v < relaxdata->nrecords; ++v )
-   {
-      SCIP_VarData* vardata = relaxdata->records[v];
-
-      SLOT_FREE_BLOCK_ARRAY(scip, &vardata->consscontainingvar, vardata->nbadconss);
-      SLOT_FREE_BLOCK(scip, &vardata);
-   }
+   freeRecordList(scip, relaxdata->records, relaxdata->nrecords);
    SLOT_FREE_BLOCK_ARRAY(scip, &relaxdata->records, relaxdata->nrecords);
    relaxdata->nrecords = 0;
 }
@@ -347,93 +534,53 @@ static SCIP_Retcode keepSlotRecords(
    SCIP_VarData** list = NULL;
 
    if( call->nvars > 0 )
-      SLOT_CALL( SLOT_DUPLICATE_BLOCK_ARRAY(call->scip, &list, call->records.data(), call->nvars) );
+      SLOT_CALL( SLOT_DUPLICATE_BLOCK_ARRAY(call->scip, &list, call->records.list.data(), call->nvars) );
    freeSlotRecords(call->scip, relaxdata);
    relaxdata->records = list;
    relaxdata->nrecords = call->nvars;
-   call->recordskept = true;
+   call->records.kept = true;
 
    return SCIP_OKAY;
 }
 
-/** why slot rows keep their multiplier at zero, counted per call */
-struct UndualisableRows
-{
-   int                   nnonimplied;        /**< rows of the user's with continuous or possibly negative variables */
-   int                   nnegated;           /**< rows of the user's with negated variables */
-   int                   nconflict;          /**< conflict rows that SCIP added itself */
-};
-
-/** marks the slot rows whose dualisation as "sum of the listed variables >= 1" holds for every feasible point
- *
- *  A row with left-hand side 1.0 implies it when all its variables are integer with lower bound 0 or more:
- *  some variable must then be at least 1. A listed variable outside the array (a negated variable) or a
- *  continuous or possibly negative one breaks this; such a row keeps its multiplier at zero.
+/*
+ * buffers and trace files
  */
-static UndualisableRows markDualisableSlotRows(
+
+/** gives the call's buffer memory back, last taken first */
+static void freeCallBuffers(
+   Scip*                 scip,
+   CallBuffers*          buffers
+   )
+{
+   SLOT_FREE_BUFFER(scip, &buffers->origobj);
+   SLOT_FREE_BUFFER(scip, &buffers->slotscratch);
+}
+
+/** saves the costs of the main instance's variables before any Lagrangian change */
+static SCIP_Retcode saveCosts(
    LagrCall*             call
    )
 {
-   SCIP_Cons** conss = SCIPgetConss(call->scip);
-   int baseindex = call->nvars > 0 ? SCIPvarGetIndex(call->vars[0]) : 0;
-   UndualisableRows counts = {0, 0, 0};
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(call->scip, &call->buffers.origobj, call->nvars) );
+   for( int j = 0; j < call->nvars; ++j )
+      call->buffers.origobj[j] = SCIPvarGetObj(call->vars[j]);
 
-   call->dualisable.assign((size_t)call->nslotconss, 1);
-   for( int k = 0; k < call->nslotconss; ++k )
-   {
-      int end = call->listincreasing[k];
-      int begin = end - call->listnconsvars[k];
-      bool negated = false;
-
-      for( int p = begin; p < end; ++p )
-      {
-         int w = call->listconsvarids[p];
-         SCIP_Var* var;
-
-         if( w < 0 || w >= call->nvars || SCIPvarGetIndex(call->vars[w]) - baseindex != w )
-         {
-            negated = true;
-            call->dualisable[(size_t)k] = 0;
-            break;
-         }
-         var = call->vars[w];
-         /* SCIP 10 counts implied-integral continuous variables as integral; only declared ones are sure */
-         if( (SCIPvarGetType(var) != SCIP_VARTYPE_BINARY && SCIPvarGetType(var) != SCIP_VARTYPE_INTEGER)
-            || SCIPvarGetLbGlobal(var) < 0.0 )
-         {
-            call->dualisable[(size_t)k] = 0;
-            break;
-         }
-      }
-      if( call->dualisable[(size_t)k] )
-         continue;
-      if( SCIPconsIsConflict(conss[call->slotconsids[k]]) )
-         ++counts.nconflict;
-      else if( negated )
-         ++counts.nnegated;
-      else
-         ++counts.nnonimplied;
-   }
-
-   return counts;
+   return SCIP_OKAY;
 }
 
-/** tells the user which slot rows are not dualised and why; conflict rows are SCIP's own business and are
- *  told only at SCIP's full verbosity */
-static void reportUndualisableRows(
-   Scip*                 scip,
-   const UndualisableRows& counts
+/** closes the trace files in the order in which the call ends them */
+static void closeTraceFiles(
+   TraceFiles*           traces
    )
 {
-   if( counts.nnonimplied > 0 )
-      SCIPwarningMessage(scip, "%d slot rows hold continuous or possibly negative variables, so the sum of their "
-         "variables need not reach 1; their multipliers stay 0\n", counts.nnonimplied);
-   if( counts.nnegated > 0 )
-      SCIPwarningMessage(scip, "%d slot rows hold negated variables, which have no place among the problem's "
-         "variables; their multipliers stay 0\n", counts.nnegated);
-   if( counts.nconflict > 0 )
-      SCIPverbMessage(scip, SCIP_VERBLEVEL_FULL, NULL, "%d conflict rows that SCIP added have left-hand side 1 "
-         "but are not dualised; their multipliers stay 0\n", counts.nconflict);
+   slotTraceClose(&traces->solving);
+   slotTraceClose(&traces->lowerbound);
+   slotTraceClose(&traces->subgrad);
+   slotTraceClose(&traces->dual);
+   slotTraceClose(&traces->iter);
+   slotTraceClose(&traces->feasol);
+   slotTraceClose(&traces->varobjs);
 }
 
 /** a failed print into iter.txt costs that print, not the solve (SCIP's LP writer refuses names of 256
@@ -443,12 +590,16 @@ static void traceRetcode(
    SCIP_RETCODE          retcode
    )
 {
-   if( retcode == SCIP_OKAY || call->tracefailed )
+   if( retcode == SCIP_OKAY || call->traces.iterfailed )
       return;
-   call->tracefailed = true;
+   call->traces.iterfailed = true;
    SCIPwarningMessage(call->scip, "cannot write the relaxator's sub-problem into <iter.txt> (error <%d>) - "
       "the trace lacks it\n", (int)retcode);
 }
+
+/*
+ * the copy without slot rows
+ */
 
 /** the parameters that the relaxator sets in its copy: SCIPcopyLimits() sets the limits before every solve */
 static const char* const subproblemParams[] = {
@@ -459,7 +610,7 @@ static const char* const subproblemParams[] = {
 
 /** SCIPcopy carries the user's fixed flags into the copy; the copy is the relaxator's own instance, so its
  *  own settings are made there whatever the user fixed */
-static SCIP_Retcode unfixSubproblemParams(
+static SCIP_Retcode setSubproblemParams(
    Scip*                 subscip
    )
 {
@@ -468,8 +619,96 @@ static SCIP_Retcode unfixSubproblemParams(
       if( SCIPisParamFixed(subscip, name) )
          SLOT_CALL( SCIPunfixParam(subscip, name) );
    }
+   /* the main instance catches Ctrl-C: in the copy it ends the solve without being consumed, so that the
+    * main instance sees it too */
+   SLOT_CALL( SCIPsetBoolParam(subscip, "misc/catchctrlc", FALSE) );
+   /* restarts pay off in the user's search, not in a sub-problem solved ten times; with the user's restart
+    * settings (automatic restarts after a node, unlimited restarts) the copy could restart without end */
+   SLOT_CALL( SCIPsetIntParam(subscip, "presolving/maxrestarts", 0) );
 
    return SCIP_OKAY;
+}
+
+/** copies the main instance's problem into a new instance and finds the copy of every variable */
+static SCIP_Retcode copySubproblem(
+   LagrCall*             call
+   )
+{
+   Scip* scip = call->scip;
+   Subproblem* sub = &call->sub;
+   SCIP_Bool valid;
+
+   SLOT_CALL( SCIPcreate(&sub->scip) );
+   SLOT_CALL( SCIPhashmapCreate(&sub->varmap, SCIPblkmem(sub->scip), std::max(SCIPgetNVars(scip), 1)) );
+   /* the copy lists its rows handler by handler: its slot rows are found through the map, not by position */
+   SLOT_CALL( SCIPhashmapCreate(&sub->consmap, SCIPblkmem(sub->scip), std::max(SCIPgetNConss(scip), 1)) );
+
+   valid = FALSE;
+   SLOT_CALL( SCIPcopy(scip, sub->scip, sub->varmap, sub->consmap, "relaxscip", FALSE, FALSE, FALSE, FALSE, &valid) );
+
+   /* SCIPcopy lists the copy's variables by type (an integer within [0,1] becomes a binary and moves
+    * ahead), so the copy of variable j is found through the map, never by position */
+   sub->vars.assign((size_t)call->nvars, NULL);
+   sub->unmapped = false;
+   for( int j = 0; j < call->nvars; ++j )
+   {
+      sub->vars[(size_t)j] = (SCIP_Var*)SCIPhashmapGetImage(sub->varmap, call->vars[j]);
+      if( sub->vars[(size_t)j] == NULL )
+         sub->unmapped = true;
+   }
+   if( sub->unmapped )
+      SCIPwarningMessage(scip, "some variables have no copy in the relaxator's sub-problem: no Lagrangian bound\n");
+
+   return SCIP_OKAY;
+}
+
+/** deletes the copies of the slot rows from the copy */
+static SCIP_Retcode deleteSlotRows(
+   LagrCall*             call
+   )
+{
+   Subproblem* sub = &call->sub;
+   SCIP_Cons** conss = SCIPgetConss(call->scip);
+
+   for( int s = 0; s < call->problem.nslotconss; ++s )
+   {
+      SCIP_Cons* subcons = (SCIP_Cons*)SCIPhashmapGetImage(sub->consmap, conss[call->problem.slotconsids[s]]);
+
+      if( subcons != NULL )
+         SLOT_CALL( SCIPdelCons(sub->scip, subcons) );
+   }
+   SCIPhashmapFree(&sub->consmap);
+
+   return SCIP_OKAY;
+}
+
+/** all multipliers 0 */
+static SCIP_Retcode createMultipliers(
+   Scip*                 scip,
+   Multipliers*          mult,
+   int                   nslotconss
+   )
+{
+   mult->size = std::max(nslotconss, 1);
+   SLOT_CALL( SLOT_ALLOC_BLOCK_ARRAY(scip, &mult->duals, mult->size) );
+   SLOT_CALL( SLOT_ALLOC_BLOCK_ARRAY(scip, &mult->subgrad, mult->size) );
+   mult->sum = 0.0;
+   for( int k = 0; k < nslotconss; ++k )
+   {
+      mult->duals[k] = 0.0;
+      mult->sum += mult->duals[k];
+   }
+
+   return SCIP_OKAY;
+}
+
+static void freeMultipliers(
+   Scip*                 scip,
+   Multipliers*          mult
+   )
+{
+   SLOT_FREE_BLOCK_ARRAY(scip, &mult->subgrad, mult->size);
+   SLOT_FREE_BLOCK_ARRAY(scip, &mult->duals, mult->size);
 }
 
 /** builds the copy without slot rows, opens the iteration files and creates the multipliers */
@@ -478,64 +717,17 @@ static SCIP_Retcode createSubproblem(
    )
 {
    Scip* scip = call->scip;
-   SCIP_Cons** conss;
-   SCIP_Bool valid;
 
-   SLOT_CALL( SCIPcreate(&call->subscip) );
-   SLOT_CALL( SCIPhashmapCreate(&call->varmap, SCIPblkmem(call->subscip), std::max(SCIPgetNVars(scip), 1)) );
-   /* the copy lists its rows handler by handler: its slot rows are found through the map, not by position */
-   SLOT_CALL( SCIPhashmapCreate(&call->consmap, SCIPblkmem(call->subscip), std::max(SCIPgetNConss(scip), 1)) );
+   SLOT_PASS( copySubproblem(call) );
+   SLOT_PASS( setSubproblemParams(call->sub.scip) );
+   SLOT_PASS( deleteSlotRows(call) );
 
-   valid = FALSE;
-   SLOT_CALL( SCIPcopy(scip, call->subscip, call->varmap, call->consmap, "relaxscip", FALSE, FALSE, FALSE, FALSE,
-         &valid) );
+   call->traces.iter = slotTraceOpen(scip, "iter.txt", "wr");
+   call->traces.dual = slotTraceOpen(scip, "dual.txt", "wr");
+   call->traces.subgrad = slotTraceOpen(scip, "subgrad.txt", "wr");
+   call->traces.solving = slotTraceOpen(scip, "solvingfile.txt", "wr");
 
-   /* SCIPcopy lists the copy's variables by type (an integer within [0,1] becomes a binary and moves
-    * ahead), so the copy of variable j is found through the map, never by position */
-   call->subvars.assign((size_t)call->nvars, NULL);
-   call->unmapped = false;
-   for( int j = 0; j < call->nvars; ++j )
-   {
-      call->subvars[(size_t)j] = (SCIP_Var*)SCIPhashmapGetImage(call->varmap, call->vars[j]);
-      if( call->subvars[(size_t)j] == NULL )
-         call->unmapped = true;
-   }
-   if( call->unmapped )
-      SCIPwarningMessage(scip, "some variables have no copy in the relaxator's sub-problem: no Lagrangian bound\n");
-
-   SLOT_PASS( unfixSubproblemParams(call->subscip) );
-   /* the main instance catches Ctrl-C: in the copy it ends the solve without being consumed, so that the
-    * main instance sees it too */
-   SLOT_CALL( SCIPsetBoolParam(call->subscip, "misc/catchctrlc", FALSE) );
-   /* restarts pay off in the user's search, not in a sub-problem solved ten times; with the user's restart
-    * settings (automatic restarts after a node, unlimited restarts) the copy could restart without end */
-   SLOT_CALL( SCIPsetIntParam(call->subscip, "presolving/maxrestarts", 0) );
-
-   conss = SCIPgetConss(scip);
-   for( int s = 0; s < call->nslotconss; ++s )
-   {
-      SCIP_Cons* subcons = (SCIP_Cons*)SCIPhashmapGetImage(call->consmap, conss[call->slotconsids[s]]);
-
-      if( subcons != NULL )
-         SLOT_CALL( SCIPdelCons(call->subscip, subcons) );
-   }
-   SCIPhashmapFree(&call->consmap);
-
-   call->iterfile = slotTraceOpen(scip, "iter.txt", "wr");
-   call->dualfile = slotTraceOpen(scip, "dual.txt", "wr");
-   call->subgradfile = slotTraceOpen(scip, "subgrad.txt", "wr");
-   call->solvingfile = slotTraceOpen(scip, "solvingfile.txt", "wr");
-
-   /* they live across the copy's solves: block memory, not the copy's buffer */
-   call->dualssize = std::max(call->nslotconss, 1);
-   SLOT_CALL( SLOT_ALLOC_BLOCK_ARRAY(scip, &call->duals, call->dualssize) );
-   SLOT_CALL( SLOT_ALLOC_BLOCK_ARRAY(scip, &call->subgrad, call->dualssize) );
-   call->sumofduals = 0.0;
-   for( int k = 0; k < call->nslotconss; ++k )
-   {
-      call->duals[k] = 0.0;
-      call->sumofduals += call->duals[k];
-   }
+   SLOT_PASS( createMultipliers(scip, &call->mult, call->problem.nslotconss) );
 
    return SCIP_OKAY;
 }
@@ -545,10 +737,27 @@ static SCIP_Retcode restoreSubproblemObjective(
    LagrCall*             call
    )
 {
+   Subproblem* sub = &call->sub;
+
    /* the costs change in the problem stage: the next solve transforms the copy with them */
-   SLOT_CALL( SCIPfreeTransform(call->subscip) );
+   SLOT_CALL( SCIPfreeTransform(sub->scip) );
    for( int j = 0; j < call->nvars; ++j )
-      SLOT_CALL( SCIPchgVarObj(call->subscip, call->subvars[(size_t)j], call->origobj[j]) );
+      SLOT_CALL( SCIPchgVarObj(sub->scip, sub->vars[(size_t)j], call->buffers.origobj[j]) );
+
+   return SCIP_OKAY;
+}
+
+/** gives back the copy and its maps */
+static SCIP_Retcode freeSubproblem(
+   Subproblem*           sub
+   )
+{
+   if( sub->consmap != NULL )
+      SCIPhashmapFree(&sub->consmap);
+   if( sub->varmap != NULL )
+      SCIPhashmapFree(&sub->varmap);
+   if( sub->scip != NULL )
+      return SLOT_CHECK( SCIPfree(&sub->scip) );
 
    return SCIP_OKAY;
 }
@@ -565,44 +774,87 @@ static SCIP_Real subproblemDualBound(
    return dualbound - SCIPgetOrigObjoffset(subscip);
 }
 
+/*
+ * the steps of an iteration
+ */
+
+/** lowers each cost of the copy by the multipliers of the slot rows that list the variable */
+static SCIP_Retcode changeSubproblemCosts(
+   LagrCall*             call
+   )
+{
+   for( int j = 0; j < call->nvars; ++j )
+   {
+      SCIP_VarData* vardata = call->records.list[(size_t)j];
+      SCIP_Real delta = 0.0;
+
+      for( int e = 0; e < vardata->nbadconss; ++e )
+         delta -= call->mult.duals[vardata->consscontainingvar[e]];
+      SLOT_CALL( SCIPaddVarObj(call->sub.scip, call->sub.vars[(size_t)j], delta) );
+   }
+
+   return SCIP_OKAY;
+}
+
+/** writes the copy with its costs and the multipliers' sum into iter.txt */
+static void traceSubproblem(
+   LagrCall*             call
+   )
+{
+   if( call->traces.iter != NULL )
+      traceRetcode(call, SCIPprintOrigProblem(call->sub.scip, call->traces.iter, "lp", FALSE));
+   slotTracef(call->traces.iter, "\n sumofduals = %f \n", call->mult.sum);
+}
+
+/** solves the copy as SCIP's own sub-SCIPs are solved: with what remains of the time and memory limits and
+ *  no other limit, so that every solve runs to the end unless the user's time or memory runs out */
+static SCIP_Retcode solveSubproblem(
+   LagrCall*             call
+   )
+{
+   SLOT_CALL( SCIPcopyLimits(call->scip, call->sub.scip) );
+   SLOT_CALL( SCIPsolve(call->sub.scip) );
+
+   return SCIP_OKAY;
+}
+
 /** lists, for every stored solution of the copy, the positions with a non-zero value, ascending, and
  *  keeps the values of the best solution */
 static SCIP_Retcode readSolutionValues(
-   LagrCall*             call,
-   SCIP_Sol*             bestsol,
-   SCIP_Sol**            sols,
-   int                   nsols
+   LagrCall*             call
    )
 {
    const int blocksize = 1024;
+   SolutionScratch* sol = &call->sol;
    size_t n = (size_t)call->nvars;
 
    /* blocks of variables, all solutions per block: each variable's data is fetched once for all
     * solutions rather than once per solution */
-   call->nonzeros.resize((size_t)nsols);
-   for( auto& list : call->nonzeros )
+   sol->nonzeros.resize((size_t)sol->nsols);
+   for( auto& list : sol->nonzeros )
       list.clear();
-   call->solvals.resize((size_t)blocksize);
-   call->bestvals.assign(n, 0.0);
-   call->bestpos = -1;
-   for( int i = nsols - 1; i >= 0; --i )
+   sol->solvals.resize((size_t)blocksize);
+   sol->bestvals.assign(n, 0.0);
+   sol->bestpos = -1;
+   for( int i = sol->nsols - 1; i >= 0; --i )
    {
-      if( sols[i] == bestsol )
-         call->bestpos = i;
+      if( sol->sols[i] == sol->bestsol )
+         sol->bestpos = i;
    }
-   if( bestsol != NULL && call->bestpos < 0 )
-      SLOT_CALL( SCIPgetSolVals(call->subscip, bestsol, (int)n, call->transvars.data(), call->bestvals.data()) );
+   if( sol->bestsol != NULL && sol->bestpos < 0 )
+      SLOT_CALL( SCIPgetSolVals(call->sub.scip, sol->bestsol, (int)n, call->sub.transvars.data(),
+            sol->bestvals.data()) );
    for( size_t begin = 0; begin < n; begin += (size_t)blocksize )
    {
       int len = (int)std::min((size_t)blocksize, n - begin);
 
-      for( int i = 0; i < nsols; ++i )
+      for( int i = 0; i < sol->nsols; ++i )
       {
-         std::vector<int>& list = call->nonzeros[(size_t)i];
+         std::vector<int>& list = sol->nonzeros[(size_t)i];
+         const SCIP_Real* vals = sol->solvals.data();
 
-         const SCIP_Real* vals = call->solvals.data();
-
-         SLOT_CALL( SCIPgetSolVals(call->subscip, sols[i], len, &call->transvars[begin], call->solvals.data()) );
+         SLOT_CALL( SCIPgetSolVals(call->sub.scip, sol->sols[i], len, &call->sub.transvars[begin],
+               sol->solvals.data()) );
          /* a mask of 64 values at a time, then its set bits: no branch on each value, whose zeros and
           * non-zeros alternate unpredictably */
          for( int t0 = 0; t0 < len; t0 += 64 )
@@ -618,12 +870,118 @@ static SCIP_Retcode readSolutionValues(
                mask &= mask - 1;
             }
          }
-         if( i == call->bestpos )
-            std::copy(call->solvals.begin(), call->solvals.begin() + len, call->bestvals.begin() + (long)begin);
+         if( i == sol->bestpos )
+            std::copy(sol->solvals.begin(), sol->solvals.begin() + len, sol->bestvals.begin() + (long)begin);
       }
    }
 
    return SCIP_OKAY;
+}
+
+/** takes the copy's solutions: their number into iter.txt, the copy's primal bound onto the screen, their
+ *  values by position */
+static SCIP_Retcode readSubproblemSolutions(
+   LagrCall*             call
+   )
+{
+   Subproblem* sub = &call->sub;
+   SolutionScratch* sol = &call->sol;
+
+   sol->bestsol = SCIPgetBestSol(sub->scip);
+   sol->sols = SCIPgetSols(sub->scip);
+   sol->nsols = SCIPgetNSols(sub->scip);
+   slotTracef(call->traces.iter, "number of solutions %d \n", sol->nsols);
+   printf("\n msl=%f ", SCIPgetPrimalbound(sub->scip));
+
+   /* the stored solutions are in the copy's transformed space: asking for the transformed variables
+    * spares SCIP the detour through the problem variable for every value */
+   sub->transvars.resize((size_t)call->nvars);
+   for( int j = 0; j < call->nvars; ++j )
+   {
+      SCIP_Var* transvar = SCIPvarGetTransVar(sub->vars[(size_t)j]);
+      sub->transvars[(size_t)j] = transvar != NULL ? transvar : sub->vars[(size_t)j];
+   }
+
+   SLOT_PASS( readSolutionValues(call) );
+
+   return SCIP_OKAY;
+}
+
+/** writes the stored solutions between their marker lines into iter.txt */
+static void traceSolutions(
+   LagrCall*             call
+   )
+{
+   for( int i = 0; i < call->sol.nsols; ++i )
+   {
+      slotTracef(call->traces.iter, "================%d=====================\n", i);
+      if( call->traces.iter != NULL )
+         traceRetcode(call, SCIPprintSol(call->sub.scip, call->sol.sols[i], call->traces.iter, FALSE));
+      slotTracef(call->traces.iter, "=================%d====================\n", i);
+   }
+}
+
+/** adds a non-zero term of the Lagrangian value, with its size for the rounding-error bound */
+static void addTerm(
+   SCIP_Real             term,
+   LagrIteration*        it,
+   SCIP_Real*            sum
+   )
+{
+   if( term != 0.0 )
+   {
+      *sum += term;
+      it->magnitude += std::fabs(term);
+      ++it->nterms;
+   }
+}
+
+/** the Lagrangian value: the copy's objective at its best solution plus the multipliers' sum; 0.0 without a
+ *  stored solution */
+static void lagrangianValue(
+   LagrCall*             call,
+   LagrIteration*        it
+   )
+{
+   const SolutionScratch& sol = call->sol;
+   SCIP_Real measure = 0.0;
+
+   it->lowerbound = 0.0;
+   it->magnitude = 0.0;
+   it->nterms = 0;
+   if( sol.nsols == 0 )
+      return;
+
+   /* the zeros of the best solution add nothing: its list of non-zeros serves where it is at hand */
+   if( sol.bestpos >= 0 )
+   {
+      for( int j : sol.nonzeros[(size_t)sol.bestpos] )
+         addTerm(SCIPvarGetObj(call->sub.vars[(size_t)j]) * sol.bestvals[(size_t)j], it, &measure);
+   }
+   else
+   {
+      for( int j = 0; j < call->nvars; ++j )
+         addTerm(SCIPvarGetObj(call->sub.vars[(size_t)j]) * sol.bestvals[(size_t)j], it, &measure);
+   }
+   printf("\n measure %f and sumofduals %f\n", measure, call->mult.sum);
+   it->lowerbound = measure + call->mult.sum;
+   printf("\n new lowerbound %f\n", it->lowerbound);
+}
+
+/** prints the saved costs of the non-zero positions of every stored solution, summed solution by solution and
+ *  position by position */
+static void printUpperbound(
+   const LagrCall*       call
+   )
+{
+   SCIP_Real upperbound = 0.0;
+
+   for( int i = 0; i < call->sol.nsols; ++i )
+   {
+      for( int j : call->sol.nonzeros[(size_t)i] )
+         upperbound += call->buffers.origobj[j];
+   }
+   printf("\n================================upperbound %f", upperbound);
 }
 
 /** the value of an integer variable as SCIP holds it: integral within the feasibility tolerance, so that a
@@ -638,47 +996,62 @@ static SCIP_Real integralValue(
    return std::fabs(val - rounded) <= feastol ? rounded : val;
 }
 
-/** adds a non-zero term of the Lagrangian value, with its size for the rounding-error bound */
-static void addTerm(
-   SCIP_Real             term,
-   SCIP_Real*            sum,
-   SCIP_Real*            magnitude,
-   int*                  nterms
+/** the subgradient of the dualised rows at the best solution; a row that cannot be dualised soundly, or an
+ *  iteration without a solution to read, contributes 0.0 */
+static void computeSubgradient(
+   LagrCall*             call,
+   LagrIteration*        it
    )
 {
-   if( term != 0.0 )
+   const ProblemView& problem = call->problem;
+   SCIP_Real feastol = SCIPfeastol(call->sub.scip);
+
+   it->sqrnorm = 0.0;
+   for( int k = 0; k < problem.nslotconss; ++k )
    {
-      *sum += term;
-      *magnitude += std::fabs(term);
-      ++*nterms;
+      SCIP_Real g = 0.0;
+
+      /* a dualised row lists integer variables only, each with a place in the array */
+      if( call->slots.dualisable[(size_t)k] && call->sol.bestsol != NULL )
+      {
+         int end = problem.listincreasing[k];
+         int begin = end - problem.listnconsvars[k];
+
+         g = 1.0;
+         for( int p = begin; p < end; ++p )
+            g -= integralValue(call->sol.bestvals[(size_t)call->slots.varpos[(size_t)p]], feastol);
+      }
+      call->mult.subgrad[k] = g;
+      it->sqrnorm += g * g;
    }
 }
 
 /** whether the copy is unbounded at this iteration's costs: SCIP says so, or its best solution or the value
  *  lies at SCIP's infinity. Such an iteration has no value to bound with and no direction to step in. */
 static bool subproblemUnbounded(
-   LagrCall*             call,
+   const LagrCall*       call,
    SCIP_Real             lowerbound
    )
 {
-   Scip* subscip = call->subscip;
+   Scip* subscip = call->sub.scip;
+   const SolutionScratch& sol = call->sol;
    SCIP_STATUS status = SCIPgetStatus(subscip);
 
    if( status == SCIP_STATUS_UNBOUNDED || status == SCIP_STATUS_INFORUNBD )
       return true;
-   if( SCIPgetBestSol(subscip) == NULL )
+   if( sol.bestsol == NULL )
       return false;
    if( !std::isfinite(lowerbound) || SCIPisInfinity(subscip, std::fabs(lowerbound)) )
       return true;
    /* the zeros of the best solution are not at infinity: its list of non-zeros serves where it is at hand */
-   if( call->bestpos >= 0 )
+   if( sol.bestpos >= 0 )
    {
-      for( int j : call->nonzeros[(size_t)call->bestpos] )
-         if( SCIPisInfinity(subscip, std::fabs(call->bestvals[(size_t)j])) )
+      for( int j : sol.nonzeros[(size_t)sol.bestpos] )
+         if( SCIPisInfinity(subscip, std::fabs(sol.bestvals[(size_t)j])) )
             return true;
       return false;
    }
-   for( SCIP_Real val : call->bestvals )
+   for( SCIP_Real val : sol.bestvals )
       if( SCIPisInfinity(subscip, std::fabs(val)) )
          return true;
 
@@ -692,7 +1065,7 @@ static SCIP_Real steppedMultiplier(
    SCIP_Real             stepsize
    )
 {
-   SCIP_Real u = stepsize * call->subgrad[k] + call->duals[k];
+   SCIP_Real u = stepsize * call->mult.subgrad[k] + call->mult.duals[k];
 
    return (0.0 > u) ? 0.0 : u;
 }
@@ -703,25 +1076,25 @@ static bool stepKeepsCostsFinite(
    SCIP_Real             stepsize
    )
 {
-   Scip* subscip = call->subscip;
+   Scip* subscip = call->sub.scip;
 
-   for( int k = 0; k < call->nslotconss; ++k )
+   for( int k = 0; k < call->problem.nslotconss; ++k )
    {
       SCIP_Real u = steppedMultiplier(call, k, stepsize);
 
-      if( call->dualisable[(size_t)k] && (!std::isfinite(u) || SCIPisInfinity(subscip, u)) )
+      if( call->slots.dualisable[(size_t)k] && (!std::isfinite(u) || SCIPisInfinity(subscip, u)) )
          return false;
    }
    for( int j = 0; j < call->nvars; ++j )
    {
-      const SCIP_VarData* vardata = call->records[(size_t)j];
-      SCIP_Real cost = call->origobj[j];
+      const SCIP_VarData* vardata = call->records.list[(size_t)j];
+      SCIP_Real cost = call->buffers.origobj[j];
 
       for( int e = 0; e < vardata->nbadconss; ++e )
       {
          int k = vardata->consscontainingvar[e];
 
-         if( call->dualisable[(size_t)k] )
+         if( call->slots.dualisable[(size_t)k] )
             cost -= steppedMultiplier(call, k, stepsize);
       }
       if( !std::isfinite(cost) || SCIPisInfinity(subscip, std::fabs(cost)) )
@@ -731,186 +1104,94 @@ static bool stepKeepsCostsFinite(
    return true;
 }
 
-/** one iteration: change the copy's costs, solve it, take the value, step the multipliers */
-static SCIP_Retcode computeLagrangianBound(
+/** the step towards the target value, projected onto non-negative multipliers; the new multipliers go into
+ *  iter.txt */
+static void stepMultipliers(
+   LagrCall*             call,
+   LagrIteration*        it
+   )
+{
+   Multipliers* mult = &call->mult;
+   SCIP_Real stepsize = (LAGR_TARGETVALUE - it->lowerbound) / it->sqrnorm;
+   bool canstep;
+
+   printf("\t \t \t stepsize %f \n", stepsize);
+
+   /* with a zero norm, no solution or an unbounded copy the step is undefined, and a step that would make a
+    * multiplier or a cost infinite is refused: the multipliers stay as they are */
+   it->unbounded = subproblemUnbounded(call, it->lowerbound);
+   canstep = call->sol.bestsol != NULL && !it->unbounded && it->sqrnorm > 0.0 && std::isfinite(stepsize)
+      && stepKeepsCostsFinite(call, stepsize);
+   mult->sum = 0.0;
+   for( int k = 0; k < call->problem.nslotconss; ++k )
+   {
+      SCIP_Real newdual = canstep ? steppedMultiplier(call, k, stepsize) : mult->duals[k];
+
+      if( !call->slots.dualisable[(size_t)k] || std::isnan(newdual) )
+         newdual = call->slots.dualisable[(size_t)k] ? mult->duals[k] : 0.0;
+      mult->duals[k] = newdual;
+      mult->sum += newdual;
+      slotTracePuts(call->traces.iter, "\t duals = ");
+      slotTraceReal(call->traces.iter, newdual);
+      slotTracePuts(call->traces.iter, "\n");
+   }
+}
+
+/** what of the iteration's value may raise the node's bound: the value is a bound only where the copy was
+ *  solved to optimality, so its proven dual bound caps it, and its rounding error is taken off */
+static void validBound(
    LagrCall*             call,
    LagrIteration*        it
    )
 {
    Scip* scip = call->scip;
-   Scip* subscip = call->subscip;
-   SCIP_Var** subvars = call->subvars.data();
-   SCIP_Sol* bestsol;
-   SCIP_Sol** sols;
-   SCIP_Real lowerbound;
-   SCIP_Real upperbound;
-   SCIP_Real sqrnorm;
-   SCIP_Real stepsize;
-   SCIP_Real usedsumofduals;
-   SCIP_Real magnitude;
-   SCIP_Real feastol;
-   SCIP_Real dualbound;
-   SCIP_Real errorbound;
-   bool canstep;
-   int nterms;
-   int nsols;
-   int n;
+   Scip* subscip = call->sub.scip;
+   SCIP_Real dualbound = subproblemDualBound(subscip);
 
-   /* subvars[j] is the copy of the main instance's variable j; the records were taken from the main
-    * instance's array when they were made */
-   n = call->nvars;
-
-   /* lower each cost by the multipliers of the slot rows that list the variable */
-   for( int j = 0; j < n; ++j )
-   {
-      SCIP_VarData* vardata = call->records[(size_t)j];
-      SCIP_Real delta = 0.0;
-
-      for( int e = 0; e < vardata->nbadconss; ++e )
-         delta -= call->duals[vardata->consscontainingvar[e]];
-      SLOT_CALL( SCIPaddVarObj(subscip, subvars[j], delta) );
-   }
-
-   if( call->iterfile != NULL )
-      traceRetcode(call, SCIPprintOrigProblem(subscip, call->iterfile, "lp", FALSE));
-   slotTracef(call->iterfile, "\n sumofduals = %f \n", call->sumofduals);
-   usedsumofduals = call->sumofduals;
-
-   /* as SCIP's own sub-SCIPs: what remains of the time and memory limits, no other limit, so that every
-    * solve runs to the end unless the user's time or memory runs out */
-   SLOT_CALL( SCIPcopyLimits(scip, subscip) );
-   SLOT_CALL( SCIPsolve(subscip) );
-
-   bestsol = SCIPgetBestSol(subscip);
-   sols = SCIPgetSols(subscip);
-   nsols = SCIPgetNSols(subscip);
-   slotTracef(call->iterfile, "number of solutions %d \n", nsols);
-   printf("\n msl=%f ", SCIPgetPrimalbound(subscip));
-
-   /* the stored solutions are in the copy's transformed space: asking for the transformed variables
-    * spares SCIP the detour through the problem variable for every value */
-   call->transvars.resize((size_t)n);
-   for( int j = 0; j < n; ++j )
-   {
-      SCIP_Var* transvar = SCIPvarGetTransVar(subvars[j]);
-      call->transvars[(size_t)j] = transvar != NULL ? transvar : subvars[j];
-   }
-
-   /* the best solution's values serve the value and the subgradient, the others the upperbound */
-   SLOT_PASS( readSolutionValues(call, bestsol, sols, nsols) );
-
-   lowerbound = 0.0;
-   upperbound = 0.0;
-   magnitude = 0.0;
-   nterms = 0;
-   for( int i = 0; i < nsols; ++i )
-   {
-      slotTracef(call->iterfile, "================%d=====================\n", i);
-      if( call->iterfile != NULL )
-         traceRetcode(call, SCIPprintSol(subscip, sols[i], call->iterfile, FALSE));
-      slotTracef(call->iterfile, "=================%d====================\n", i);
-
-      if( i == 0 )
-      {
-         SCIP_Real measure = 0.0;
-
-         /* the zeros of the best solution add nothing: its list of non-zeros serves where it is at hand */
-         if( call->bestpos >= 0 )
-         {
-            for( int j : call->nonzeros[(size_t)call->bestpos] )
-               addTerm(SCIPvarGetObj(subvars[j]) * call->bestvals[(size_t)j], &measure, &magnitude, &nterms);
-         }
-         else
-         {
-            for( int j = 0; j < n; ++j )
-               addTerm(SCIPvarGetObj(subvars[j]) * call->bestvals[(size_t)j], &measure, &magnitude, &nterms);
-         }
-         printf("\n measure %f and sumofduals %f\n", measure, call->sumofduals);
-         lowerbound = measure + call->sumofduals;
-         printf("\n new lowerbound %f\n", lowerbound);
-      }
-   }
-
-   /* upperbound: the saved costs of the non-zero positions of every stored solution, summed solution
-    * by solution and position by position */
-   for( int i = 0; i < nsols; ++i )
-   {
-      for( int j : call->nonzeros[(size_t)i] )
-         upperbound += call->origobj[j];
-   }
-   printf("\n================================upperbound %f", upperbound);
-
-   /* subgradient of the dualised rows; a row that cannot be dualised soundly, or an iteration without a
-    * solution to read, contributes 0.0 */
-   sqrnorm = 0.0;
-   feastol = SCIPfeastol(subscip);
-   for( int k = 0; k < call->nslotconss; ++k )
-   {
-      SCIP_Real g = 0.0;
-
-      /* a dualised row lists integer variables only */
-      if( call->dualisable[(size_t)k] && bestsol != NULL )
-      {
-         int end = call->listincreasing[k];
-         int begin = end - call->listnconsvars[k];
-
-         g = 1.0;
-         for( int p = begin; p < end; ++p )
-            g -= integralValue(call->bestvals[(size_t)call->listconsvarids[p]], feastol);
-      }
-      call->subgrad[k] = g;
-      sqrnorm += g * g;
-   }
-
-   stepsize = (LAGR_TARGETVALUE - lowerbound) / sqrnorm;
-   printf("\t \t \t stepsize %f \n", stepsize);
-
-   /* with a zero norm, no solution or an unbounded copy the step is undefined, and a step that would make a
-    * multiplier or a cost infinite is refused: the multipliers stay as they are */
-   it->unbounded = subproblemUnbounded(call, lowerbound);
-   canstep = bestsol != NULL && !it->unbounded && sqrnorm > 0.0 && std::isfinite(stepsize)
-      && stepKeepsCostsFinite(call, stepsize);
-   call->sumofduals = 0.0;
-   for( int k = 0; k < call->nslotconss; ++k )
-   {
-      SCIP_Real newdual = canstep ? steppedMultiplier(call, k, stepsize) : call->duals[k];
-
-      if( !call->dualisable[(size_t)k] || std::isnan(newdual) )
-         newdual = call->dualisable[(size_t)k] ? call->duals[k] : 0.0;
-      call->duals[k] = newdual;
-      call->sumofduals += newdual;
-      slotTracePuts(call->iterfile, "\t duals = ");
-      slotTraceReal(call->iterfile, newdual);
-      slotTracePuts(call->iterfile, "\n");
-   }
-
-   printf("=================================Greatlowerbound===============================%f \n", lowerbound);
-
-   /* the value is a bound only where the copy was solved to optimality: its proven dual bound caps it */
-   it->lowerbound = lowerbound;
    it->validbound = -SCIPinfinity(scip);
-   dualbound = subproblemDualBound(subscip);
    if( !it->unbounded && !SCIPisInfinity(subscip, -dualbound) )
    {
-      SCIP_Real cap = SCIPisInfinity(subscip, dualbound) ? SCIPinfinity(scip) : dualbound + usedsumofduals;
-      SCIP_Real value = std::min(lowerbound, cap);
+      SCIP_Real cap = SCIPisInfinity(subscip, dualbound) ? SCIPinfinity(scip) : dualbound + it->usedsumofduals;
+      SCIP_Real value = std::min(it->lowerbound, cap);
+      SCIP_Real magnitude;
+      SCIP_Real errorbound;
 
-      /* the sums above (value, multipliers, dual bound plus multipliers) round with an error of at most
+      /* the sums (value, multipliers, dual bound plus multipliers) round with an error of at most
        * (terms + 3) * eps * (their magnitude); it is taken off the bound. Where that error is large against
        * the value itself, huge multipliers cancel and the value says nothing: it is not handed over. */
-      magnitude += usedsumofduals + (SCIPisInfinity(subscip, dualbound) ? 0.0 : std::fabs(dualbound));
-      errorbound = (nterms + 3) * DBL_EPSILON * magnitude;
+      magnitude = it->magnitude + it->usedsumofduals + (SCIPisInfinity(subscip, dualbound) ? 0.0 : std::fabs(dualbound));
+      errorbound = (it->nterms + 3) * DBL_EPSILON * magnitude;
       if( std::isfinite(errorbound) && errorbound <= SCIPfeastol(scip) * std::max(1.0, std::fabs(value)) )
          it->validbound = value - errorbound;
       else if( !call->roundingwarned )
       {
          call->roundingwarned = true;
          SCIPwarningMessage(scip, "the Lagrangian value %g may be off by %g through rounding: it is no bound "
-            "for SCIP\n", lowerbound, errorbound);
+            "for SCIP\n", it->lowerbound, errorbound);
       }
    }
    if( std::isnan(it->validbound) )
       it->validbound = -SCIPinfinity(scip);
+}
+
+/** one iteration: change the copy's costs, solve it, take the value, step the multipliers */
+static SCIP_Retcode computeLagrangianBound(
+   LagrCall*             call,
+   LagrIteration*        it
+   )
+{
+   SLOT_PASS( changeSubproblemCosts(call) );
+   traceSubproblem(call);
+   it->usedsumofduals = call->mult.sum;
+   SLOT_PASS( solveSubproblem(call) );
+   SLOT_PASS( readSubproblemSolutions(call) );
+   traceSolutions(call);
+   lagrangianValue(call, it);
+   printUpperbound(call);
+   computeSubgradient(call, it);
+   stepMultipliers(call, it);
+   printf("=================================Greatlowerbound===============================%f \n", it->lowerbound);
+   validBound(call, it);
 
    return SCIP_OKAY;
 }
@@ -924,7 +1205,7 @@ static SCIP_Retcode runSubgradientIterations(
    /* the user's limits and Ctrl-C end the iterations; the bound of those done is valid */
    for( int iter = 0; iter < LAGR_NITERATIONS; ++iter )
    {
-      LagrIteration it;
+      LagrIteration it = {};
 
       if( SCIPisStopped(call->scip) )
       {
@@ -934,12 +1215,12 @@ static SCIP_Retcode runSubgradientIterations(
       SLOT_PASS( computeLagrangianBound(call, &it) );
       if( it.validbound > *lowerbound )
          *lowerbound = it.validbound;
-      slotTracef(call->dualfile, "%f\n", it.lowerbound);
+      slotTracef(call->traces.dual, "%f\n", it.lowerbound);
       /* the multipliers stay where the copy is unbounded: every further solve would repeat this one */
       if( it.unbounded )
          break;
 
-      if( SCIPgetStatus(call->subscip) == SCIP_STATUS_USERINTERRUPT )
+      if( SCIPgetStatus(call->sub.scip) == SCIP_STATUS_USERINTERRUPT )
          SLOT_CALL( SCIPinterruptSolve(call->scip) );
       /* a stopped run frees the copy as it stands: no restore for it */
       if( !SCIPisStopped(call->scip) )
@@ -947,6 +1228,23 @@ static SCIP_Retcode runSubgradientIterations(
    }
 
    return SCIP_OKAY;
+}
+
+/*
+ * one call
+ */
+
+/** prints the progress lines that open a call's iterations; the last one has no line end, the iterations
+ *  continue it */
+static void printCallHeader(
+   LagrCall*             call
+   )
+{
+   printf("\n");
+   call->traces.lowerbound = slotTraceOpen(call->scip, "lowerboundfile.txt", "wr");
+   printf("\nlower = %f\n", 0.0);
+   printf("\n");
+   printf("upperbound ________%f", SCIPgetPrimalbound(call->scip));
 }
 
 /** one relaxator call from the problem data to the last iteration; what it takes is given back by
@@ -960,80 +1258,45 @@ static SCIP_Retcode solveLagrangian(
 {
    Scip* scip = call->scip;
 
-   SLOT_PASS( SCIPcreateprobdata(scip, &call->probdata, &call->consvarbuf, &call->slotconsids, &call->startconsids,
-         NULL) );
+   SLOT_PASS( createProblemView(scip, &call->problem) );
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &call->buffers.slotscratch, call->problem.nslotconss) );
+   call->buffers.slotscratchsize = call->problem.nslotconss;
+   locateSlotRowVars(call);
 
-   call->nslotconss = SCIPgetNSlotConss(call->probdata);
-   call->listnconsvars = SCIPlistnconsvars(call->probdata);
-   call->listconsvarids = SCIPlistconsvarids(call->probdata);
-   call->listincreasing = SCIPlistincreasing(call->probdata);
-
-   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &call->slotscratch, call->nslotconss) );
-   call->slotscratchsize = call->nslotconss;
-
-   call->varobjsfile = slotTraceOpen(scip, "varobjs.txt", "wr");
-
-   SLOT_PASS( createVarSlotRecords(call, relaxdata, call->nvars > 0 ? call->vars[0] : NULL) );
+   call->traces.varobjs = slotTraceOpen(scip, "varobjs.txt", "wr");
+   SLOT_PASS( createVarSlotRecords(call, relaxdata) );
    SLOT_PASS( keepSlotRecords(call, relaxdata) );
-
-   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &call->origobj, call->nvars) );
-   for( int j = 0; j < call->nvars; ++j )
-      call->origobj[j] = SCIPvarGetObj(call->vars[j]);
-
-   call->feasolfile = slotTraceOpen(scip, "feasol.txt", "wr");
-
+   SLOT_PASS( saveCosts(call) );
+   call->traces.feasol = slotTraceOpen(scip, "feasol.txt", "wr");
    SLOT_CALL( SCIPclearRelaxSolVals(scip, relax) );
 
    /* told before the progress lines, whose last one the iterations continue */
    reportUndualisableRows(scip, markDualisableSlotRows(call));
-
-   printf("\n");
-   call->lowerboundfile = slotTraceOpen(scip, "lowerboundfile.txt", "wr");
-   printf("\nlower = %f\n", 0.0);
-   printf("\n");
-   printf("upperbound ________%f", SCIPgetPrimalbound(scip));
-
+   printCallHeader(call);
 
    SLOT_PASS( createSubproblem(call) );
-   if( !call->unmapped )
+   if( !call->sub.unmapped )
       SLOT_PASS( runSubgradientIterations(call, lowerbound) );
 
    return SCIP_OKAY;
 }
 
-/** closes the trace files and gives back the copy, its maps and the call's arrays, whatever stage the call
+/** closes the trace files and gives back the copy, its maps and the call's memory, whatever stage the call
  *  reached; the records stay on the variables once the relaxator's list holds them */
 static SCIP_Retcode freeLagrCall(
    LagrCall*             call
    )
 {
    Scip* scip = call->scip;
-   SCIP_RETCODE retcode = SCIP_OKAY;
+   SCIP_RETCODE retcode;
 
-   slotTraceClose(&call->solvingfile);
-   slotTraceClose(&call->lowerboundfile);
-   slotTraceClose(&call->subgradfile);
-   slotTraceClose(&call->dualfile);
-   slotTraceClose(&call->iterfile);
-   slotTraceClose(&call->feasolfile);
-   slotTraceClose(&call->varobjsfile);
-
-   if( call->consmap != NULL )
-      SCIPhashmapFree(&call->consmap);
-   if( call->varmap != NULL )
-      SCIPhashmapFree(&call->varmap);
-   if( call->subscip != NULL )
-      retcode = SLOT_CHECK( SCIPfree(&call->subscip) );
-
-   SLOT_FREE_BLOCK_ARRAY(scip, &call->subgrad, call->dualssize);
-   SLOT_FREE_BLOCK_ARRAY(scip, &call->duals, call->dualssize);
-   if( !call->recordskept )
-      dropNewSlotRecords(call);
-
+   closeTraceFiles(&call->traces);
+   retcode = freeSubproblem(&call->sub);
+   freeMultipliers(scip, &call->mult);
+   dropNewSlotRecords(call);
    /* buffer memory goes back last taken first */
-   SLOT_FREE_BUFFER(scip, &call->origobj);
-   SLOT_FREE_BUFFER(scip, &call->slotscratch);
-   SCIPfreeprobdata(scip, &call->probdata, &call->consvarbuf, &call->slotconsids, &call->startconsids);
+   freeCallBuffers(scip, &call->buffers);
+   freeProblemView(scip, &call->problem);
 
    return retcode;
 }
@@ -1047,6 +1310,8 @@ static SCIP_DECL_RELAXFREE(relaxFreelagr)
 {
    SCIP_RelaxData* relaxdata = SCIPrelaxGetData(relax);
 
+   assert(relaxdata != NULL);
+
    freeSlotRecords(scip, relaxdata);
    SLOT_FREE_BLOCK(scip, &relaxdata);
    SCIPrelaxSetData(relax, NULL);
@@ -1059,6 +1324,8 @@ static SCIP_DECL_RELAXINIT(relaxInitlagr)
 {
    SCIP_RelaxData* relaxdata = SCIPrelaxGetData(relax);
 
+   assert(relaxdata != NULL);
+
    (void)scip;
    relaxdata->lastrun = -1;
    relaxdata->lastnode = -1;
@@ -1070,11 +1337,19 @@ static SCIP_DECL_RELAXINIT(relaxInitlagr)
 static SCIP_DECL_RELAXEXEC(relaxExeclagr)
 {
    SCIP_RelaxData* relaxdata = SCIPrelaxGetData(relax);
-   SCIP_Longint node = SCIPnodeGetNumber(SCIPgetCurrentNode(scip));
-   int run = SCIPgetNRuns(scip);
+   SCIP_Longint node;
+   int run;
    LagrCall call = {};
    SCIP_RETCODE retcode;
    SCIP_RETCODE freecode;
+
+   assert(scip != NULL);
+   assert(relaxdata != NULL);
+   assert(lowerbound != NULL);
+   assert(result != NULL);
+
+   node = SCIPnodeGetNumber(SCIPgetCurrentNode(scip));
+   run = SCIPgetNRuns(scip);
 
    /* the node keeps the bound of the first call there */
    if( node == relaxdata->lastnode && run == relaxdata->lastrun )
@@ -1169,16 +1444,19 @@ extern "C" SCIP_Retcode SCIPincludeRelaxlagrangian(Scip* scip)
 
 int SCIPvardataGetnbadconssVarisin(SCIP_VarData* vardata)
 {
+   assert(vardata != NULL);
    return vardata->nbadconss;
 }
 
 int* SCIPvardataGetconsscontainingvar(SCIP_VarData* vardata)
 {
+   assert(vardata != NULL);
    return vardata->consscontainingvar;
 }
 
 int SCIPvardatagetVarindex(SCIP_VarData* vardata)
 {
+   assert(vardata != NULL);
    return vardata->varindex;
 }
 

@@ -518,6 +518,19 @@ static inline SCIP_RETCODE slotCheck(SCIP_RETCODE code, const char* source, int 
    }                                                                                   \
    while( 0 )
 
+/** the SCIP index that variable indices count from: that of the first variable of the array, 0 without any */
+static inline int slotBaseIndex(SCIP_VAR** vars, int nvars)
+{
+   return nvars > 0 ? SCIPvarGetIndex(vars[0]) : 0;
+}
+
+/** a variable's variable index: its SCIP index relative to the base; it is the variable's position in the
+ *  array where SCIP created the variables in the array's order */
+static inline int slotVarIndex(SCIP_VAR* var, int baseindex)
+{
+   return SCIPvarGetIndex(var) - baseindex;
+}
+
 /* Memory requests yield SCIP's return code, as SCIP's own allocation macros do, so that a request and
  * its check are one statement, SLOT_CALL( SLOT_ALLOC_...(...) ), and a failure is reported with the
  * request's line. A failed allocation gives SCIP's out-of-memory code -1. */

@@ -133,7 +133,9 @@ TEST_F(UserLimits, DoNotReachTheCopy)
          ASSERT_EQ(SCIPsetIntParam(scip, l.name, (int)l.user), SCIP_OKAY);
       // every other one fixed as well
       if( i % 2 == 0 )
+      {
          ASSERT_EQ(SCIPfixParam(scip, l.name), SCIP_OKAY);
+      }
    }
    hook.atStart = [&](Scip* copy, int) {
       std::vector<double> values;

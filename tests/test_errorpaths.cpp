@@ -27,6 +27,7 @@ enum class Failing
    SOLVE,
    FREETRANSFORM,
    CONSVARS,                   // on the main instance while it solves: the problem-data builder's query
+   RECORD,                     // a block of the relaxator's own memory: its slot records
    INTERRUPT                   // not a failure: the user's Ctrl-C reaches the main instance during a copy's solve
 };
 
@@ -142,6 +143,16 @@ extern "C" SCIP_RETCODE SCIPgetConsVars(SCIP* scip, SCIP_CONS* cons, SCIP_VAR** 
    return next(scip, cons, vars, varssize, success);
 }
 
+/* the relaxator's requests name its source; SCIP's own go elsewhere */
+extern "C" void* BMSallocBlockMemory_call(BMS_BLKMEM* blkmem, size_t size, const char* filename, int line)
+{
+   NEXT(BMSallocBlockMemory_call);
+
+   if( gFailing == Failing::RECORD && strcmp(filename, "src/dualclimb") == 0 && ++gCalls == gFailAt )
+      return nullptr;
+   return next(blkmem, size, filename, line);
+}
+
 namespace {
 
 struct FailureCase
@@ -199,7 +210,7 @@ TEST_P(FailingCall, ReachesTheUserAndTheCallGivesBackWhatItHeld)
 
 INSTANTIATE_TEST_SUITE_P(Copy, FailingCall, ::testing::Values(
    FailureCase{"ProblemData", Failing::CONSVARS, 1, SCIP_ERROR, 0, "slotmodel"},
-   FailureCase{"SlotRecords", Failing::CONSVARS, 25, SCIP_ERROR, 0, "dualclimb"},
+   FailureCase{"SlotRecords", Failing::RECORD, 25, SCIP_NOMEMORY, 0, "dualclimb"},
    FailureCase{"Copying", Failing::COPY, 1, SCIP_NOMEMORY, 0, "dualclimb"},
    FailureCase{"FirstSolve", Failing::SOLVE, 1, SCIP_LPERROR, 0, "dualclimb"},
    FailureCase{"ThirdSolve", Failing::SOLVE, 3, SCIP_LPERROR, 2, "dualclimb"},
