@@ -5,6 +5,7 @@
  * of the variable's cost. SCIP knows nothing of it and never copies or frees it.
  */
 
+#include <cassert>
 #include <cstdlib>
 
 #include "scipapi.h"
@@ -43,6 +44,7 @@ struct CostRecord
 
 static CostRecord* record(SCIP_VarData* vardata)
 {
+   assert(vardata != NULL);
    return reinterpret_cast<CostRecord*>(vardata);
 }
 
@@ -155,26 +157,31 @@ SCIP_Retcode vardatafree(Scip* scip, SCIP_VarData** vardata)
 
 SCIP_Cons** SCIPvardataGetSlotConss(SCIP_VarData* vardata)
 {
+   assert(vardata != NULL);
    return record(vardata)->slotconss;
 }
 
 int SCIPvardataGetnVarSlotConss(SCIP_VarData* vardata)
 {
+   assert(vardata != NULL);
    return record(vardata)->nvarslotconss;
 }
 
 int* SCIPvardataGetconsids(SCIP_VarData* vardata)
 {
+   assert(vardata != NULL);
    return record(vardata)->consids;
 }
 
 int SCIPvardataGetVarID(SCIP_VarData* vardata)
 {
+   assert(vardata != NULL);
    return record(vardata)->varid;
 }
 
 SCIP_Real SCIPvarGetQuotient(SCIP_VarData* vardata)
 {
+   assert(vardata != NULL);
    return record(vardata)->quotient;
 }
 

@@ -6,6 +6,7 @@
  */
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -47,11 +48,6 @@ struct SCIP_ProbData
  * Local methods
  */
 
-/** variable index: SCIP index relative to the first variable of the array */
-static int varIndexOf(SCIP_Var* var, int baseindex)
-{
-   return SCIPvarGetIndex(var) - baseindex;
-}
 
 /** a record with every field empty */
 static void clearProbdata(SCIP_ProbData* probdata)
@@ -98,6 +94,12 @@ static bool isSlotLhs(SCIP_Real lhs)
    return lhs == 1.0;
 }
 
+/** a slot row: left-hand side exactly 1.0, asked without SCIP's warning for a handler without one */
+static bool isSlotCons(Scip* scip, SCIP_Cons* cons)
+{
+   return isSlotLhs(consLhs(scip, cons));
+}
+
 /** orders the start rows by length; ties keep ascending position */
 static void sortStartRowsByLength(int* lengths, int* positions, int nstart)
 {
@@ -114,6 +116,212 @@ static void sortStartRowsByLength(int* lengths, int* positions, int nstart)
    }
 }
 
+/** what the builder takes from SCIP's buffer memory, until the record or the caller takes it over */
+struct ProbdataBuild
+{
+   Scip*                 scip;
+   FILE*                 log;                /**< probdata.txt */
+   SCIP_Cons**           conss;
+   int                   nconss;
+   SCIP_Var**            vars;
+   int                   nvars;
+   int                   baseindex;
+   std::vector<SCIP_Real> lhs;               /**< per row, its left-hand side as the classification sees it */
+   int                   nslot;
+   int                   nstart;
+   int                   allnconsvars;       /**< total length of the slot rows */
+   int                   maxslotlen;
+   int*                  slotconsids;
+   int*                  startconsids;
+   int*                  storenconsvars;
+   int*                  arrangedgoodconss;
+   SCIP_Var**            goodvarbuf;
+   int*                  varinwhichgoodconss;
+   int*                  listconsvarids;
+   int*                  listnconsvars;
+   SCIP_Var**            consvarbuf;
+   int*                  listincreasing;
+};
+
+/** counting pass: the left-hand side of every row, asked once, and the numbers of slot and start rows */
+static void countRows(ProbdataBuild* b)
+{
+   b->lhs.resize((size_t)b->nconss);
+   for( int c = 0; c < b->nconss; ++c )
+      b->lhs[(size_t)c] = consLhs(b->scip, b->conss[c]);
+
+   b->nslot = 0;
+   b->nstart = 0;
+   for( int c = 0; c < b->nconss; ++c )
+   {
+      if( isSlotLhs(b->lhs[(size_t)c]) )
+         ++b->nslot;
+      else
+         ++b->nstart;
+   }
+   slotTracef(b->log, "%d nslot conss, %d nstart conss\n", b->nslot, b->nstart);
+}
+
+/** classification pass: the slot and start rows' positions, the start rows' lengths ordered ascending */
+static SCIP_Retcode classifyRows(ProbdataBuild* b)
+{
+   Scip* scip = b->scip;
+   int islot = 0;
+   int istart = 0;
+
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &b->slotconsids, b->nslot) );
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &b->startconsids, b->nstart) );
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &b->storenconsvars, b->nstart) );
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &b->arrangedgoodconss, b->nstart) );
+
+   b->allnconsvars = 0;
+   b->maxslotlen = 0;
+   for( int c = 0; c < b->nconss; ++c )
+   {
+      SCIP_Bool success;
+      int len = 0;
+
+      SLOT_CALL( SCIPgetConsNVars(scip, b->conss[c], &len, &success) );
+      if( isSlotLhs(b->lhs[(size_t)c]) )
+      {
+         b->slotconsids[islot++] = c;
+         b->allnconsvars += len;
+         b->maxslotlen = std::max(b->maxslotlen, len);
+      }
+      else
+      {
+         b->storenconsvars[istart] = len;
+         b->startconsids[istart] = c;
+         b->arrangedgoodconss[istart] = c;
+         ++istart;
+         slotTraceInt(b->log, len);
+         slotTracePuts(b->log, " ");
+      }
+   }
+   slotTracef(b->log, "\n");
+
+   sortStartRowsByLength(b->storenconsvars, b->arrangedgoodconss, b->nstart);
+
+   return SCIP_OKAY;
+}
+
+/** good-row pass: per variable the last good row containing it, each good row and its variables logged */
+static SCIP_Retcode traceGoodRows(ProbdataBuild* b, SCIP_Real minusinf)
+{
+   Scip* scip = b->scip;
+   int maxstartlen = b->nstart > 0 ? b->storenconsvars[b->nstart - 1] : 0;
+
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &b->goodvarbuf, maxstartlen) );
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &b->varinwhichgoodconss, b->nvars) );
+   std::fill(b->varinwhichgoodconss, b->varinwhichgoodconss + b->nvars, -1);
+
+   for( int c = 0; c < b->nconss; ++c )
+   {
+      SCIP_Bool success;
+      int len = 0;
+
+      if( b->lhs[(size_t)c] != minusinf )
+         continue;
+
+      slotTracePuts(b->log, SCIPconsGetName(b->conss[c]));
+      slotTracePuts(b->log, "->");
+      SLOT_CALL( SCIPgetConsNVars(scip, b->conss[c], &len, &success) );
+      SLOT_CALL( SCIPgetConsVars(scip, b->conss[c], b->goodvarbuf, len, &success) );
+      if( !success )
+         abort();
+      for( int k = 0; k < len; ++k )
+      {
+         int w = slotVarIndex(b->goodvarbuf[k], b->baseindex);
+
+         slotTracePuts(b->log, "(");
+         slotTracePuts(b->log, SCIPvarGetName(b->goodvarbuf[k]));
+         slotTracePuts(b->log, " in ");
+         slotTraceInt(b->log, w);
+         slotTracePuts(b->log, ")");
+         /* a negated variable or one out of array order has no entry to write */
+         if( w >= 0 && w < b->nvars )
+            b->varinwhichgoodconss[w] = c;
+      }
+      slotTracef(b->log, "\n");
+   }
+   SLOT_FREE_BUFFER(scip, &b->goodvarbuf);
+
+   return SCIP_OKAY;
+}
+
+/** slot-row pass: the slot rows' lengths, their variable indices concatenated and their end offsets */
+static SCIP_Retcode collectSlotRows(ProbdataBuild* b)
+{
+   Scip* scip = b->scip;
+   int fill = 0;
+
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &b->listconsvarids, b->allnconsvars) );
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &b->listnconsvars, b->nslot) );
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &b->consvarbuf, b->maxslotlen) );
+
+   slotTracef(b->log, "all = %d\n", b->allnconsvars);
+
+   for( int s = 0; s < b->nslot; ++s )
+   {
+      SCIP_Cons* cons = b->conss[b->slotconsids[s]];
+      SCIP_Bool success;
+      int len = 0;
+
+      SLOT_CALL( SCIPgetConsNVars(scip, cons, &len, &success) );
+      SLOT_CALL( SCIPgetConsVars(scip, cons, b->consvarbuf, len, &success) );
+      if( !success )
+         abort();
+      b->listnconsvars[s] = len;
+      slotTracePuts(b->log, " ");
+      slotTraceInt(b->log, len);
+      slotTracePuts(b->log, " ");
+      for( int k = 0; k < len; ++k )
+      {
+         b->listconsvarids[fill++] = slotVarIndex(b->consvarbuf[k], b->baseindex);
+         slotTracePuts(b->log, SCIPvarGetName(b->consvarbuf[k]));
+         slotTracePuts(b->log, " ");
+      }
+   }
+
+   SLOT_CALL( SLOT_ALLOC_BUFFER_ARRAY(scip, &b->listincreasing, b->nslot) );
+   for( int s = 0; s < b->nslot; ++s )
+      b->listincreasing[s] = (s == 0 ? 0 : b->listincreasing[s - 1]) + b->listnconsvars[s];
+   slotTracef(b->log, "\n Increasing order :\n");
+   slotTracef(b->log, "\n");
+
+   return SCIP_OKAY;
+}
+
+/** the builder's passes in their order, the log written along */
+static SCIP_Retcode runBuilderPasses(ProbdataBuild* b)
+{
+   SCIP_Real minusinf = -SCIPinfinity(b->scip);
+
+   countRows(b);
+   SLOT_PASS( classifyRows(b) );
+   SLOT_PASS( traceGoodRows(b, minusinf) );
+   SLOT_PASS( collectSlotRows(b) );
+
+   return SCIP_OKAY;
+}
+
+/** gives back what a failed build took, last taken first */
+static void freeBuild(ProbdataBuild* b)
+{
+   Scip* scip = b->scip;
+
+   SLOT_FREE_BUFFER(scip, &b->listincreasing);
+   SLOT_FREE_BUFFER(scip, &b->consvarbuf);
+   SLOT_FREE_BUFFER(scip, &b->listnconsvars);
+   SLOT_FREE_BUFFER(scip, &b->listconsvarids);
+   SLOT_FREE_BUFFER(scip, &b->varinwhichgoodconss);
+   SLOT_FREE_BUFFER(scip, &b->goodvarbuf);
+   SLOT_FREE_BUFFER(scip, &b->arrangedgoodconss);
+   SLOT_FREE_BUFFER(scip, &b->storenconsvars);
+   SLOT_FREE_BUFFER(scip, &b->startconsids);
+   SLOT_FREE_BUFFER(scip, &b->slotconsids);
+}
+
 /*
  * Interface methods
  */
@@ -127,29 +335,14 @@ SCIP_Retcode SCIPcreateprobdata(
    int*                  unused
    )
 {
-   SCIP_Cons** conss;
-   SCIP_Var** vars;
-   SCIP_Var** goodvarbuf = NULL;
-   SCIP_Bool success;
-   SCIP_Real minusinf;
-   SCIP_RETCODE retcode = SCIP_OKAY;
-   FILE* log;
-   int* storenconsvars = NULL;
-   int* arrangedgoodconss = NULL;
-   int* varinwhichgoodconss = NULL;
-   int* listconsvarids = NULL;
-   int* listnconsvars = NULL;
-   int* listincreasing = NULL;
-   std::vector<SCIP_Real> lhs;
-   int nconss;
-   int nvars;
-   int nslot;
-   int nstart;
-   int allnconsvars;
-   int maxslotlen;
-   int maxstartlen;
-   int baseindex;
-   int fill;
+   ProbdataBuild b = {};
+   SCIP_RETCODE retcode;
+
+   assert(scip != NULL);
+   assert(probdata != NULL);
+   assert(consvarbuf != NULL);
+   assert(slotconsids != NULL);
+   assert(startconsids != NULL);
 
    (void)unused;
 
@@ -157,172 +350,39 @@ SCIP_Retcode SCIPcreateprobdata(
    *consvarbuf = NULL;
    *slotconsids = NULL;
    *startconsids = NULL;
-   log = slotTraceOpen(scip, "probdata.txt", "wr");
 
-   nconss = SCIPgetNConss(scip);
-   vars = SCIPgetVars(scip);
-   nvars = SCIPgetNVars(scip);
-   conss = SCIPgetConss(scip);
-   baseindex = nvars > 0 ? SCIPvarGetIndex(vars[0]) : 0;
-   minusinf = -SCIPinfinity(scip);
+   b.scip = scip;
+   b.log = slotTraceOpen(scip, "probdata.txt", "wr");
+   b.nconss = SCIPgetNConss(scip);
+   b.vars = SCIPgetVars(scip);
+   b.nvars = SCIPgetNVars(scip);
+   b.conss = SCIPgetConss(scip);
+   b.baseindex = slotBaseIndex(b.vars, b.nvars);
 
-   /* every pass classifies by the left-hand side: asked once per row */
-   lhs.resize((size_t)nconss);
-   for( int c = 0; c < nconss; ++c )
-      lhs[(size_t)c] = consLhs(scip, conss[c]);
-
-   /* counting pass */
-   nslot = 0;
-   nstart = 0;
-   for( int c = 0; c < nconss; ++c )
+   retcode = runBuilderPasses(&b);
+   slotTraceClose(&b.log);
+   if( retcode == SCIP_OKAY )
+      retcode = SLOT_CHECK( SLOT_ALLOC_MEMORY(probdata) );
+   if( retcode != SCIP_OKAY )
    {
-      if( isSlotLhs(lhs[(size_t)c]) )
-         ++nslot;
-      else
-         ++nstart;
-   }
-   slotTracef(log, "%d nslot conss, %d nstart conss\n", nslot, nstart);
-
-   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_BUFFER_ARRAY(scip, slotconsids, nslot), TERMINATE );
-   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_BUFFER_ARRAY(scip, startconsids, nstart), TERMINATE );
-   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_BUFFER_ARRAY(scip, &storenconsvars, nstart), TERMINATE );
-   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_BUFFER_ARRAY(scip, &arrangedgoodconss, nstart), TERMINATE );
-
-   /* classification pass */
-   {
-      int islot = 0;
-      int istart = 0;
-
-      allnconsvars = 0;
-      maxslotlen = 0;
-      for( int c = 0; c < nconss; ++c )
-      {
-         int len = 0;
-
-         if( isSlotLhs(lhs[(size_t)c]) )
-         {
-            (*slotconsids)[islot++] = c;
-            SLOT_CALL_TERMINATE( retcode, SCIPgetConsNVars(scip, conss[c], &len, &success), TERMINATE );
-            allnconsvars += len;
-            maxslotlen = std::max(maxslotlen, len);
-         }
-         else
-         {
-            SLOT_CALL_TERMINATE( retcode, SCIPgetConsNVars(scip, conss[c], &len, &success), TERMINATE );
-            storenconsvars[istart] = len;
-            (*startconsids)[istart] = c;
-            arrangedgoodconss[istart] = c;
-            ++istart;
-            slotTraceInt(log, len);
-            slotTracePuts(log, " ");
-         }
-      }
-   }
-   slotTracef(log, "\n");
-
-   sortStartRowsByLength(storenconsvars, arrangedgoodconss, nstart);
-
-   maxstartlen = nstart > 0 ? storenconsvars[nstart - 1] : 0;
-   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_BUFFER_ARRAY(scip, &goodvarbuf, maxstartlen), TERMINATE );
-
-   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_BUFFER_ARRAY(scip, &varinwhichgoodconss, nvars), TERMINATE );
-   std::fill(varinwhichgoodconss, varinwhichgoodconss + nvars, -1);
-
-   /* good pass */
-   for( int c = 0; c < nconss; ++c )
-   {
-      int len = 0;
-
-      if( lhs[(size_t)c] != minusinf )
-         continue;
-
-      slotTracePuts(log, SCIPconsGetName(conss[c]));
-      slotTracePuts(log, "->");
-      SLOT_CALL_TERMINATE( retcode, SCIPgetConsNVars(scip, conss[c], &len, &success), TERMINATE );
-      SLOT_CALL_TERMINATE( retcode, SCIPgetConsVars(scip, conss[c], goodvarbuf, len, &success), TERMINATE );
-      if( !success )
-         abort();
-      for( int k = 0; k < len; ++k )
-      {
-         int w = varIndexOf(goodvarbuf[k], baseindex);
-
-         slotTracePuts(log, "(");
-         slotTracePuts(log, SCIPvarGetName(goodvarbuf[k]));
-         slotTracePuts(log, " in ");
-         slotTraceInt(log, w);
-         slotTracePuts(log, ")");
-         /* a negated variable or one out of array order has no entry to write */
-         if( w >= 0 && w < nvars )
-            varinwhichgoodconss[w] = c;
-      }
-      slotTracef(log, "\n");
-   }
-   SLOT_FREE_BUFFER(scip, &goodvarbuf);
-
-   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_BUFFER_ARRAY(scip, &listconsvarids, allnconsvars), TERMINATE );
-   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_BUFFER_ARRAY(scip, &listnconsvars, nslot), TERMINATE );
-   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_BUFFER_ARRAY(scip, consvarbuf, maxslotlen), TERMINATE );
-
-   slotTracef(log, "all = %d\n", allnconsvars);
-
-   /* slot pass */
-   fill = 0;
-   for( int s = 0; s < nslot; ++s )
-   {
-      SCIP_Cons* cons = conss[(*slotconsids)[s]];
-      int len = 0;
-
-      SLOT_CALL_TERMINATE( retcode, SCIPgetConsNVars(scip, cons, &len, &success), TERMINATE );
-      SLOT_CALL_TERMINATE( retcode, SCIPgetConsVars(scip, cons, *consvarbuf, len, &success), TERMINATE );
-      if( !success )
-         abort();
-      listnconsvars[s] = len;
-      slotTracePuts(log, " ");
-      slotTraceInt(log, len);
-      slotTracePuts(log, " ");
-      for( int k = 0; k < len; ++k )
-      {
-         listconsvarids[fill++] = varIndexOf((*consvarbuf)[k], baseindex);
-         slotTracePuts(log, SCIPvarGetName((*consvarbuf)[k]));
-         slotTracePuts(log, " ");
-      }
+      freeBuild(&b);
+      return retcode;
    }
 
-   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_BUFFER_ARRAY(scip, &listincreasing, nslot), TERMINATE );
-   for( int s = 0; s < nslot; ++s )
-      listincreasing[s] = (s == 0 ? 0 : listincreasing[s - 1]) + listnconsvars[s];
-   slotTracef(log, "\n Increasing order :\n");
-   slotTracef(log, "\n");
-   slotTraceClose(&log);
-
-   SLOT_CALL_TERMINATE( retcode, SLOT_ALLOC_MEMORY(probdata), TERMINATE );
    clearProbdata(*probdata);
-   (*probdata)->nslotconss = nslot;
-   (*probdata)->allnconsvars = allnconsvars;
-   (*probdata)->listnconsvars = listnconsvars;
-   (*probdata)->listconsvarids = listconsvarids;
-   (*probdata)->listincreasing = listincreasing;
-   (*probdata)->storenconsvars = storenconsvars;
-   (*probdata)->arrangedgoodconss = arrangedgoodconss;
-   (*probdata)->varinwhichgoodconss = varinwhichgoodconss;
+   (*probdata)->nslotconss = b.nslot;
+   (*probdata)->allnconsvars = b.allnconsvars;
+   (*probdata)->listnconsvars = b.listnconsvars;
+   (*probdata)->listconsvarids = b.listconsvarids;
+   (*probdata)->listincreasing = b.listincreasing;
+   (*probdata)->storenconsvars = b.storenconsvars;
+   (*probdata)->arrangedgoodconss = b.arrangedgoodconss;
+   (*probdata)->varinwhichgoodconss = b.varinwhichgoodconss;
+   *consvarbuf = b.consvarbuf;
+   *slotconsids = b.slotconsids;
+   *startconsids = b.startconsids;
 
    return SCIP_OKAY;
-
-TERMINATE:
-   /* a failure gives back what the builder took, last taken first */
-   slotTraceClose(&log);
-   SLOT_FREE_BUFFER(scip, &listincreasing);
-   SLOT_FREE_BUFFER(scip, consvarbuf);
-   SLOT_FREE_BUFFER(scip, &listnconsvars);
-   SLOT_FREE_BUFFER(scip, &listconsvarids);
-   SLOT_FREE_BUFFER(scip, &varinwhichgoodconss);
-   SLOT_FREE_BUFFER(scip, &goodvarbuf);
-   SLOT_FREE_BUFFER(scip, &arrangedgoodconss);
-   SLOT_FREE_BUFFER(scip, &storenconsvars);
-   SLOT_FREE_BUFFER(scip, startconsids);
-   SLOT_FREE_BUFFER(scip, slotconsids);
-
-   return retcode;
 }
 
 void SCIPfreeprobdata(
@@ -333,6 +393,9 @@ void SCIPfreeprobdata(
    int**                 startconsids
    )
 {
+   assert(scip != NULL);
+   assert(probdata != NULL && consvarbuf != NULL && slotconsids != NULL && startconsids != NULL);
+
    if( *probdata != NULL )
    {
       SLOT_FREE_BUFFER(scip, &(*probdata)->listincreasing);
@@ -350,41 +413,49 @@ void SCIPfreeprobdata(
 
 int SCIPgetNSlotConss(SCIP_ProbData* probdata)
 {
+   assert(probdata != NULL);
    return probdata->nslotconss;
 }
 
 int SCIPgetallnconsvars(SCIP_ProbData* probdata)
 {
+   assert(probdata != NULL);
    return probdata->allnconsvars;
 }
 
 int* SCIPlistnconsvars(SCIP_ProbData* probdata)
 {
+   assert(probdata != NULL);
    return probdata->listnconsvars;
 }
 
 int* SCIPlistconsvarids(SCIP_ProbData* probdata)
 {
+   assert(probdata != NULL);
    return probdata->listconsvarids;
 }
 
 int* SCIPlistincreasing(SCIP_ProbData* probdata)
 {
+   assert(probdata != NULL);
    return probdata->listincreasing;
 }
 
 int* SCIPprobdataGetStorenconsvars(SCIP_ProbData* probdata)
 {
+   assert(probdata != NULL);
    return probdata->storenconsvars;
 }
 
 int* SCIPprobdataGetArrangedgoodconss(SCIP_ProbData* probdata)
 {
+   assert(probdata != NULL);
    return probdata->arrangedgoodconss;
 }
 
 int* SCIPVarinwhichgoodconss(SCIP_ProbData* probdata)
 {
+   assert(probdata != NULL);
    return probdata->varinwhichgoodconss;
 }
 
@@ -394,6 +465,7 @@ int* SCIPVarinwhichgoodconss(SCIP_ProbData* probdata)
 
 int* SCIPslotgetvarids(SCIP_ProbData* probdata)
 {
+   assert(probdata != NULL);
    return probdata->slotvarids;
 }
 
@@ -480,7 +552,7 @@ SCIP_Real SCIPconsGetMultiplier(
 
    (void)unused;
 
-   if( !(SCIPconsGetLhs(scip, *cons, &success) == 1.0) )
+   if( !isSlotCons(scip, *cons) )
       return 1.0;
 
    if( iteration != 1 )
@@ -556,12 +628,8 @@ static const char* slotConsName(Scip* scip, std::vector<SCIP_Cons*>& slotconss, 
       int nconss = SCIPgetNConss(scip);
 
       for( int c = 0; c < nconss; ++c )
-      {
-         SCIP_Bool success;
-
-         if( lhsAnswered(conss[c]) && SCIPconsGetLhs(scip, conss[c], &success) == 1.0 )
+         if( isSlotCons(scip, conss[c]) )
             slotconss.push_back(conss[c]);
-      }
       collected = true;
    }
    return s >= 0 && (size_t)s < slotconss.size() ? SCIPconsGetName(slotconss[(size_t)s]) : "?";
@@ -602,7 +670,7 @@ SCIP_Retcode SCIPsetdualmultipliers(
    subvars = SCIPgetVars(subscip);
    nsubvars = SCIPgetNVars(subscip);
    nvisit = SCIPgetNConss(scip) - nslotconss;
-   baseindex = nvars > 0 ? SCIPvarGetIndex(vars[0]) : 0;
+   baseindex = slotBaseIndex(vars, nvars);
 
    for( int r = 0; r < nvisit; ++r )
    {
@@ -632,7 +700,7 @@ SCIP_Retcode SCIPsetdualmultipliers(
          nslots = SCIPvardataGetnbadconssVarisin(vdata);
          if( nslots == 0 )
             continue;
-         j = varIndexOf(v, baseindex);
+         j = slotVarIndex(v, baseindex);
          /* a variable outside the array (a negated one, say) has no status or weight */
          if( j < 0 || j >= nvars || j >= nsubvars )
             continue;
@@ -645,7 +713,7 @@ SCIP_Retcode SCIPsetdualmultipliers(
 
          for( int l = 0; l < nconsvars; ++l )
          {
-            int i = varIndexOf(consvarbuf[l], baseindex);
+            int i = slotVarIndex(consvarbuf[l], baseindex);
 
             if( i < 0 || i >= nvars || i >= nsubvars )
                continue;
@@ -720,7 +788,7 @@ static void repairConflictScan(
          /* an entry without a place in the variable array (a negated variable) has no status */
          if( u < 0 || u >= nvars )
             continue;
-         if( varIndexOf(vars[u], baseindex) == w )
+         if( slotVarIndex(vars[u], baseindex) == w )
             continue;
 
          slotTracef(file, "var = %s\t", SCIPvarGetName(vars[u]));
@@ -783,7 +851,7 @@ SCIP_Retcode SCIPgetFeasUpperbound(
    vars = SCIPgetVars(scip);
    nvars = SCIPgetNVars(scip);
    nconss = SCIPgetNConss(scip);
-   baseindex = nvars > 0 ? SCIPvarGetIndex(vars[0]) : 0;
+   baseindex = slotBaseIndex(vars, nvars);
 
    /* constraint walk */
    for( int r = 0; r < nconss - nslotconss; ++r )
@@ -798,7 +866,7 @@ SCIP_Retcode SCIPgetFeasUpperbound(
          continue;
       cons = SCIPgetConss(scip)[c];
       slotTracef(*file, "\n %s, %d\n", SCIPconsGetName(cons), c);
-      if( !(SCIPconsGetLhs(scip, cons, &success) == 1.0) )
+      if( !isSlotCons(scip, cons) )
          continue;
 
       SLOT_CALL( SCIPgetConsNVars(scip, cons, &nconsvars, &success) );
