@@ -475,6 +475,9 @@ static SCIP_Retcode createVarSlotRecords(
    const SCIP_RelaxData* relaxdata
    )
 {
+   assert(relaxdata != NULL);
+   assert(call->slots.varpos.size() == (size_t)SCIPgetallnconsvars(call->problem.probdata));
+
    Scip* scip = call->scip;
    int baseindex = slotBaseIndex(call->vars, call->nvars);
    std::vector<int> start;
@@ -531,6 +534,9 @@ static SCIP_Retcode keepSlotRecords(
    SCIP_RelaxData*       relaxdata
    )
 {
+   assert(relaxdata != NULL);
+   assert(call->records.list.size() == (size_t)call->nvars);
+
    SCIP_VarData** list = NULL;
 
    if( call->nvars > 0 )
@@ -737,6 +743,9 @@ static SCIP_Retcode restoreSubproblemObjective(
    LagrCall*             call
    )
 {
+   assert(call->sub.vars.size() == (size_t)call->nvars);
+   assert(call->buffers.origobj != NULL || call->nvars == 0);
+
    Subproblem* sub = &call->sub;
 
    /* the costs change in the problem stage: the next solve transforms the copy with them */
@@ -783,6 +792,9 @@ static SCIP_Retcode changeSubproblemCosts(
    LagrCall*             call
    )
 {
+   assert(call->sub.scip != NULL);
+   assert(call->records.list.size() == (size_t)call->nvars);
+
    for( int j = 0; j < call->nvars; ++j )
    {
       SCIP_VarData* vardata = call->records.list[(size_t)j];
@@ -824,6 +836,9 @@ static SCIP_Retcode readSolutionValues(
    LagrCall*             call
    )
 {
+   assert(call->sub.transvars.size() == (size_t)call->nvars);
+   assert(call->sol.nsols == 0 || call->sol.sols != NULL);
+
    const int blocksize = 1024;
    SolutionScratch* sol = &call->sol;
    size_t n = (size_t)call->nvars;
@@ -1003,6 +1018,9 @@ static void computeSubgradient(
    LagrIteration*        it
    )
 {
+   assert(call->slots.dualisable.size() == (size_t)call->problem.nslotconss);
+   assert(call->sol.bestsol == NULL || call->sol.bestvals.size() == (size_t)call->nvars);
+
    const ProblemView& problem = call->problem;
    SCIP_Real feastol = SCIPfeastol(call->sub.scip);
 

@@ -116,6 +116,9 @@ static void sortStartRowsByLength(int* lengths, int* positions, int nstart)
    }
 }
 
+namespace
+{
+
 /** what the builder takes from SCIP's buffer memory, until the record or the caller takes it over */
 struct ProbdataBuild
 {
@@ -142,6 +145,8 @@ struct ProbdataBuild
    SCIP_Var**            consvarbuf;
    int*                  listincreasing;
 };
+
+}
 
 /** counting pass: the left-hand side of every row, asked once, and the numbers of slot and start rows */
 static void countRows(ProbdataBuild* b)

@@ -192,11 +192,13 @@ std::string demangled(const std::string& name)
 }
 
 /** instantiations of the standard library's templates (and its local statics) that every C++ object
- *  carries as weak symbols, and the compiler's personality reference */
+ *  carries as weak symbols, std::allocator's (mangled with its abbreviation Sa) and the placement operator
+ *  new among them where an unoptimised build does not inline them, and the compiler's personality
+ *  reference */
 bool standardLibrarys(const std::string& name)
 {
    for( const char* head : {"_ZSt", "_ZNSt", "_ZNKSt", "_ZN9__gnu_cxx", "_ZNK9__gnu_cxx", "_ZZNSt", "_ZZNKSt",
-           "_ZGVZNSt", "DW.ref.__gxx_personality_v0"} )
+           "_ZGVZNSt", "_ZNSa", "_ZNKSa", "_ZnwmPv", "DW.ref.__gxx_personality_v0"} )
       if( name.rfind(head, 0) == 0 )
          return true;
    return false;
