@@ -48,7 +48,6 @@ struct SCIP_ProbData
  * Local methods
  */
 
-
 /** a record with every field empty */
 static void clearProbdata(SCIP_ProbData* probdata)
 {
