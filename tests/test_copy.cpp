@@ -508,3 +508,44 @@ TEST_F(Warnings, NoSlotRowWarningOnSoundModels)
          EXPECT_EQ(countOf(r.out + r.err, "slot rows"), 0u) << fixture << " freq " << freq << "\n" << r.err;
       }
 }
+
+/*
+ * a step that would make a cost infinite
+ */
+
+class InfiniteStep : public LagrInProcess {};
+
+// The first copy takes z at cost -6e19 and leaves the slot row uncovered; the step would raise its multiplier
+// to about 6e19, and x, listed four times in the row, would cost about -2.4e20: beyond SCIP's infinity, which
+// SCIP refuses as a cost. The step is not taken, and the run ends as without the relaxator.
+TEST_F(InfiniteStep, IsNotTaken)
+{
+   SCIP_Var* x = nullptr;
+   SCIP_Var* z = nullptr;
+   SCIP_Cons* cons = nullptr;
+
+   ASSERT_EQ(SCIPsetIntParam(scip, "propagating/maxroundsroot", 0), SCIP_OKAY);
+   // SCIP 10.0.2's symmetry detection writes beyond its buffer on a logic-or row that repeats a variable
+   ASSERT_EQ(SCIPsetIntParam(scip, "misc/usesymmetry", 0), SCIP_OKAY);
+   ASSERT_EQ(SCIPcreateProbBasic(scip, "infinitestep"), SCIP_OKAY);
+   ASSERT_EQ(SCIPcreateVarBasic(scip, &x, "x", 0.0, 1.0, 1.0, SCIP_VARTYPE_BINARY), SCIP_OKAY);
+   ASSERT_EQ(SCIPcreateVarBasic(scip, &z, "z", 0.0, 1.0, -6e19, SCIP_VARTYPE_BINARY), SCIP_OKAY);
+   ASSERT_EQ(SCIPaddVar(scip, x), SCIP_OKAY);
+   ASSERT_EQ(SCIPaddVar(scip, z), SCIP_OKAY);
+   // a logic-or row keeps its repeated variable until presolving
+   std::vector<SCIP_Var*> row = {x, x, x, x};
+   ASSERT_EQ(SCIPcreateConsBasicLogicor(scip, &cons, "r", (int)row.size(), row.data()), SCIP_OKAY);
+   ASSERT_EQ(SCIPaddCons(scip, cons), SCIP_OKAY);
+   ASSERT_EQ(SCIPreleaseCons(scip, &cons), SCIP_OKAY);
+   SCIP_RETCODE retcode = SCIP_ERROR;
+   captureStdout([&] { retcode = SCIPsolve(scip); });
+
+   ASSERT_EQ(retcode, SCIP_OKAY);
+   EXPECT_EQ(SCIPgetStatus(scip), SCIP_STATUS_OPTIMAL);
+   EXPECT_EQ(lagrValues().size(), 10u) << readFile("dual.txt");
+   const std::string iter = readFile("iter.txt");
+   EXPECT_EQ(countOf(iter, "\t duals = 0.000000\n"), 10u) << "the multiplier stays";
+   EXPECT_EQ(countOf(iter, "\t duals = "), 10u);
+   ASSERT_EQ(SCIPreleaseVar(scip, &x), SCIP_OKAY);
+   ASSERT_EQ(SCIPreleaseVar(scip, &z), SCIP_OKAY);
+}
