@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -159,11 +160,16 @@ protected:
       hook.atEnd = [this](Scip* copy, int) { ends.push_back(SCIPgetStatus(copy)); };
    }
 
-   /** reads the problem file and solves it, the screen output captured */
+   /** reads the problem file and solves it, the screen output captured; a failure inside the copies' hooks
+    *  reports there, so on a failure the output goes to standard error */
    void solve(const std::string& file)
    {
+      std::string out;
+
       ASSERT_EQ(SCIPreadProb(scip, file.c_str(), nullptr), SCIP_OKAY);
-      captureStdout([&] { ASSERT_EQ(SCIPsolve(scip), SCIP_OKAY); });
+      out = captureStdout([&] { ASSERT_EQ(SCIPsolve(scip), SCIP_OKAY); });
+      if( HasFailure() )
+         std::cerr << out;
    }
 
    /** the Lagrangian values of dual.txt, one per iteration */
