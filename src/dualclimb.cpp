@@ -143,6 +143,7 @@ struct SolutionScratch
    std::vector<SCIP_Real> solvals;           /**< values of one stored solution, a block of positions */
    std::vector<std::vector<int>> nonzeros;   /**< per stored solution, the positions of its non-zero values */
    int                   bestpos;            /**< position of the best solution among the stored ones, -1 if none */
+   std::vector<int>      bestonly;           /**< the best solution's non-zeros where it is not a stored one */
 };
 
 /** what one relaxator call carries from stage to stage, grouped by owner */
@@ -855,9 +856,15 @@ static SCIP_Retcode readSolutionValues(
       if( sol->sols[i] == sol->bestsol )
          sol->bestpos = i;
    }
+   sol->bestonly.clear();
    if( sol->bestsol != NULL && sol->bestpos < 0 )
+   {
       SLOT_CALL( SCIPgetSolVals(call->sub.scip, sol->bestsol, (int)n, call->sub.transvars.data(),
             sol->bestvals.data()) );
+      for( size_t j = 0; j < n; ++j )
+         if( sol->bestvals[j] != 0.0 )
+            sol->bestonly.push_back((int)j);
+   }
    for( size_t begin = 0; begin < n; begin += (size_t)blocksize )
    {
       int len = (int)std::min((size_t)blocksize, n - begin);
@@ -890,6 +897,14 @@ static SCIP_Retcode readSolutionValues(
    }
 
    return SCIP_OKAY;
+}
+
+/** the positions of the best solution's non-zero values, ascending */
+static const std::vector<int>& bestNonzeros(
+   const SolutionScratch& sol
+   )
+{
+   return sol.bestpos >= 0 ? sol.nonzeros[(size_t)sol.bestpos] : sol.bestonly;
 }
 
 /** takes the copy's solutions: their number into iter.txt, the copy's primal bound onto the screen, their
@@ -966,17 +981,9 @@ static void lagrangianValue(
    if( sol.nsols == 0 )
       return;
 
-   /* the zeros of the best solution add nothing: its list of non-zeros serves where it is at hand */
-   if( sol.bestpos >= 0 )
-   {
-      for( int j : sol.nonzeros[(size_t)sol.bestpos] )
-         addTerm(SCIPvarGetObj(call->sub.vars[(size_t)j]) * sol.bestvals[(size_t)j], it, &measure);
-   }
-   else
-   {
-      for( int j = 0; j < call->nvars; ++j )
-         addTerm(SCIPvarGetObj(call->sub.vars[(size_t)j]) * sol.bestvals[(size_t)j], it, &measure);
-   }
+   /* the zeros of the best solution add nothing */
+   for( int j : bestNonzeros(sol) )
+      addTerm(SCIPvarGetObj(call->sub.vars[(size_t)j]) * sol.bestvals[(size_t)j], it, &measure);
    printf("\n measure %f and sumofduals %f\n", measure, call->mult.sum);
    it->lowerbound = measure + call->mult.sum;
    printf("\n new lowerbound %f\n", it->lowerbound);
@@ -1060,16 +1067,8 @@ static bool subproblemUnbounded(
       return false;
    if( !std::isfinite(lowerbound) || SCIPisInfinity(subscip, std::fabs(lowerbound)) )
       return true;
-   /* the zeros of the best solution are not at infinity: its list of non-zeros serves where it is at hand */
-   if( sol.bestpos >= 0 )
-   {
-      for( int j : sol.nonzeros[(size_t)sol.bestpos] )
-         if( SCIPisInfinity(subscip, std::fabs(sol.bestvals[(size_t)j])) )
-            return true;
-      return false;
-   }
-   for( SCIP_Real val : sol.bestvals )
-      if( SCIPisInfinity(subscip, std::fabs(val)) )
+   for( int j : bestNonzeros(sol) )
+      if( SCIPisInfinity(subscip, std::fabs(sol.bestvals[(size_t)j])) )
          return true;
 
    return false;

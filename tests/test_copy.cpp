@@ -17,29 +17,23 @@ using namespace slottest;
 
 namespace {
 
-/** the lines of SCIP's final report that tell how a solve ended */
-std::string outcome(const std::string& out)
+/** the last solve's report (status, primal and dual bound): the copy's logs print reports of their own
+ *  before it */
+std::string lastOutcome(const std::string& out)
 {
-   std::string text;
+   std::vector<std::string> report;
 
    for( const auto& line : lines(out) )
       if( line.rfind("SCIP Status", 0) == 0 || line.rfind("Primal Bound       :", 0) == 0
          || line.rfind("Dual Bound         :", 0) == 0 )
-         text += line + "\n";
+         report.push_back(line);
+   std::string text;
+   for( size_t i = report.size() > 3 ? report.size() - 3 : 0; i < report.size(); ++i )
+      text += report[i] + "\n";
    return text;
 }
 
-/** the last solve's report: the copy's logs print reports of their own before it */
-std::string lastOutcome(const std::string& out)
-{
-   std::string all = outcome(out);
-   std::vector<std::string> ls = lines(all);
-
-   if( ls.size() < 3 )
-      return all;
-   return ls[ls.size() - 3] + "\n" + ls[ls.size() - 2] + "\n" + ls[ls.size() - 1] + "\n";
-}
-
+/** arguments that solve a model at the given relaxator frequency, with the settings before it is read */
 std::vector<std::string> fileArgs(const std::string& model, int freq, const std::vector<std::string>& settings = {})
 {
    std::vector<std::string> commands = {"set relaxing lagr freq " + std::to_string(freq)};
@@ -108,59 +102,64 @@ class UserLimits : public LagrInProcess {};
 // fixed them: what remains of time and memory, every other limit off
 TEST_F(UserLimits, DoNotReachTheCopy)
 {
+   enum class Kind { REAL, LONGINT, INT };
    struct Limit
    {
       const char* name;
+      Kind kind;
       double user;
       double copy;
    };
    const std::vector<Limit> limits = {
-      {"limits/gap", 0.5, 0.0}, {"limits/absgap", 3.0, 0.0}, {"limits/nodes", 7, -1}, {"limits/totalnodes", 9, -1},
-      {"limits/stallnodes", 5, -1}, {"limits/solutions", 2, -1}, {"limits/bestsol", 1, -1},
-      {"limits/restarts", 0, -1}};
+      {"limits/gap", Kind::REAL, 0.5, 0.0}, {"limits/absgap", Kind::REAL, 3.0, 0.0},
+      {"limits/nodes", Kind::LONGINT, 7, -1}, {"limits/totalnodes", Kind::LONGINT, 9, -1},
+      {"limits/stallnodes", Kind::LONGINT, 5, -1}, {"limits/solutions", Kind::INT, 2, -1},
+      {"limits/bestsol", Kind::INT, 1, -1}, {"limits/restarts", Kind::INT, 0, -1}};
+   auto set = [](Scip* s, const Limit& l) {
+      switch( l.kind )
+      {
+      case Kind::REAL:
+         return SCIPsetRealParam(s, l.name, l.user);
+      case Kind::LONGINT:
+         return SCIPsetLongintParam(s, l.name, (SCIP_Longint)l.user);
+      default:
+         return SCIPsetIntParam(s, l.name, (int)l.user);
+      }
+   };
+   auto get = [](Scip* s, const Limit& l) {
+      SCIP_Real real = NAN;
+      SCIP_Longint longint = 0;
+      int integer = 0;
+
+      switch( l.kind )
+      {
+      case Kind::REAL:
+         EXPECT_EQ(SCIPgetRealParam(s, l.name, &real), SCIP_OKAY);
+         return real;
+      case Kind::LONGINT:
+         EXPECT_EQ(SCIPgetLongintParam(s, l.name, &longint), SCIP_OKAY);
+         return (double)longint;
+      default:
+         EXPECT_EQ(SCIPgetIntParam(s, l.name, &integer), SCIP_OKAY);
+         return (double)integer;
+      }
+   };
    std::vector<std::vector<double>> seen;
 
    for( size_t i = 0; i < limits.size(); ++i )
    {
-      const Limit& l = limits[i];
-      std::string name = l.name;
-
-      if( name == "limits/gap" || name == "limits/absgap" )
-         ASSERT_EQ(SCIPsetRealParam(scip, l.name, l.user), SCIP_OKAY);
-      else if( name.find("nodes") != std::string::npos )
-         ASSERT_EQ(SCIPsetLongintParam(scip, l.name, (SCIP_Longint)l.user), SCIP_OKAY);
-      else
-         ASSERT_EQ(SCIPsetIntParam(scip, l.name, (int)l.user), SCIP_OKAY);
+      ASSERT_EQ(set(scip, limits[i]), SCIP_OKAY) << limits[i].name;
       // every other one fixed as well
       if( i % 2 == 0 )
       {
-         ASSERT_EQ(SCIPfixParam(scip, l.name), SCIP_OKAY);
+         ASSERT_EQ(SCIPfixParam(scip, limits[i].name), SCIP_OKAY);
       }
    }
    hook.atStart = [&](Scip* copy, int) {
       std::vector<double> values;
 
       for( const Limit& l : limits )
-      {
-         std::string name = l.name;
-         double value = NAN;
-
-         if( name == "limits/gap" || name == "limits/absgap" )
-            EXPECT_EQ(SCIPgetRealParam(copy, l.name, &value), SCIP_OKAY);
-         else if( name.find("nodes") != std::string::npos )
-         {
-            SCIP_Longint v = 0;
-            EXPECT_EQ(SCIPgetLongintParam(copy, l.name, &v), SCIP_OKAY);
-            value = (double)v;
-         }
-         else
-         {
-            int v = 0;
-            EXPECT_EQ(SCIPgetIntParam(copy, l.name, &v), SCIP_OKAY);
-            value = v;
-         }
-         values.push_back(value);
-      }
+         values.push_back(get(copy, l));
       seen.push_back(values);
    };
    solve(dataPath("m_example.lp"));
